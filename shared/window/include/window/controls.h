@@ -1,0 +1,154 @@
+#pragma once
+// The standard controls the programs place on their windows. Handles are owned by their
+// window: destroying the window destroys them, so a form record's pointers die with it.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "window/geometry.h"
+#include "window/window.h"
+
+namespace win {
+
+// Common to every control; the concrete kinds below are all Controls.
+struct Control {
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+ protected:
+  Control() = default;
+  virtual ~Control() = default;
+};
+
+struct Label : Control {};
+struct TextBox : Control {};
+struct Button : Control {};
+struct PictureBox : Control {};
+struct Line : Control {};
+struct DriveList : Control {};
+
+enum class Alignment { Left, Right, Center };
+enum class ScrollBars { None, Horizontal, Vertical, Both };
+
+// ---- common ----
+
+void Move(Control* control, Twips left, Twips top);
+void Move(Control* control, const TwipsRect& rect);
+TwipsRect Geometry(const Control* control);
+void SetVisible(Control* control, bool visible);
+bool IsVisible(const Control* control);
+void SetFocus(Control* control);
+// What a screen reader announces for the control.
+void SetAccessibleName(Control* control, std::u16string_view name);
+
+// ---- labels ----
+// An "&" in a caption underlines the next character and is not shown ("&&" shows one "&").
+// Alt with that character runs the label's Click when it has one.
+
+struct LabelSpec {
+  std::u16string caption;
+  TwipsRect rect;
+  std::optional<Color> backColor;  // nullopt: transparent, draws no background of its own
+  Font font;
+  bool autoSize = false;
+  Alignment alignment = Alignment::Left;
+  bool visible = true;
+};
+
+Label* AddLabel(Window* window, const LabelSpec& spec);
+void SetCaption(Label* label, std::u16string_view caption);
+std::u16string Caption(const Label* label);
+void SetAutoSize(Label* label, bool autoSize);
+void SetAlignment(Label* label, Alignment alignment);
+void OnClick(Label* label, std::function<void()> handler);
+
+// ---- text boxes ----
+
+struct TextBoxSpec {
+  std::u16string text;
+  TwipsRect rect;
+  bool locked = false;  // the user can select and copy but not edit
+  bool multiLine = false;
+  ScrollBars scrollBars = ScrollBars::None;  // a horizontal bar means no line wrapping
+  Font font;
+  bool visible = true;
+};
+
+// Offsets and lengths count UTF-16 code units.
+struct TextRange {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+TextBox* AddTextBox(Window* window, const TextBoxSpec& spec);
+void SetText(TextBox* box, std::u16string_view text);
+std::u16string Text(const TextBox* box);
+std::u16string SelectedText(const TextBox* box);
+// Inserts at the caret when nothing is selected; the caret ends after the inserted text.
+void ReplaceSelection(TextBox* box, std::u16string_view text);
+TextRange Selection(const TextBox* box);
+void SetSelection(TextBox* box, TextRange range);
+bool IsLocked(const TextBox* box);
+
+// ---- command button ----
+
+struct ButtonSpec {
+  std::u16string caption;
+  TwipsRect rect;
+  std::optional<Color> backColor;  // shown: the button is drawn in its graphical style
+  Font font;
+  bool visible = true;
+};
+
+Button* AddButton(Window* window, const ButtonSpec& spec);
+void SetCaption(Button* button, std::u16string_view caption);
+std::u16string Caption(const Button* button);
+void OnClick(Button* button, std::function<void()> handler);
+
+// ---- picture box, line, drive list ----
+
+struct PictureBoxSpec {
+  TwipsRect rect;
+  std::string icon;  // name of an icon installed with the program; empty: the program's own
+  bool autoSize = false;  // the box takes the image's size
+  bool border = false;
+  std::optional<Color> backColor;
+};
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec);
+
+struct LineSpec {
+  Twips x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+Line* AddLine(Window* window, const LineSpec& spec);
+
+// The system's drives as the platform's drop-down drive list shows them (on Linux the
+// mounted file systems the user can reach).
+DriveList* AddDriveList(Window* window, const TwipsRect& rect);
+std::u16string SelectedDrive(const DriveList* list);
+
+// ---- control arrays ----
+// A new member copies member 0's settings (kind, font, colours, flags, size, caption or text)
+// and starts hidden; the caller keeps the members by index.
+
+Label* CreateArrayMember(Label* member0);
+TextBox* CreateArrayMember(TextBox* member0);
+
+// ---- menus ----
+
+struct Menu;
+struct MenuItem;
+
+struct MenuItemSpec {
+  std::u16string caption;  // "&" marks the access key
+  std::string shortcut;    // portable text: "Ctrl+N", "F12"; empty for none
+};
+
+Menu* AddMenu(Window* window, std::u16string_view caption);
+MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec);
+void OnClick(MenuItem* item, std::function<void()> handler);
+
+}  // namespace win
