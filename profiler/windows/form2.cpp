@@ -1,0 +1,94 @@
+#include "profiler_windows/form2.h"
+
+#include <string>
+#include <utility>
+
+#include "accessible_name.h"
+#include "window/common_controls.h"
+#include "window/geometry.h"
+
+namespace profiler {
+namespace {
+
+using win::Color;
+using win::Font;
+using win::LightGrey;
+using win::TwipsRect;
+
+const Font Arial1575{"Arial", 15.75, false};
+const Font SansSerif975{"MS Sans Serif", 9.75, false};
+const Font SansSerif825Bold{"MS Sans Serif", 8.25, true};
+
+win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
+                     std::optional<Color> backColor = std::nullopt, Font font = {}) {
+  win::LabelSpec spec;
+  spec.caption = std::move(caption);
+  spec.rect = rect;
+  spec.backColor = backColor;
+  spec.font = std::move(font);
+  win::Label* label = win::AddLabel(window, spec);
+  if (!spec.caption.empty()) win::SetAccessibleName(label, WithoutAccessKey(spec.caption));
+  return label;
+}
+
+}  // namespace
+
+std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmwininfo) {
+  // The common controls are ready before the first control is made.
+  win::InitCommonControls();
+
+  auto form = std::make_unique<Form2>();
+  win::WindowSpec spec;
+  spec.caption = u"Ostiv System Profiler 8";
+  spec.client = {6945, 4605};
+  spec.backColor = LightGrey;
+  spec.border = win::Border::Sizable;
+  spec.startPosition = win::StartPosition::CenterScreen;
+  win::Window* w = win::CreateWindow(app, spec);
+  form->window = w;
+
+  // Created from the top of the window down, which is also the order Tab visits them in.
+  form->Label1 = AddLabel(w, u"ostiv System Profiler", {0, 0, 5775, 375}, LightGrey, Arial1575);
+  form->Label2 = AddLabel(w, u"Ostiv System  XP version: 2004(12.04.250)", {1440, 480, 4335, 375},
+                          std::nullopt, SansSerif975);
+
+  win::PictureBoxSpec picture;
+  picture.rect = {480, 600, 480, 480};
+  picture.autoSize = true;
+  picture.border = false;
+  picture.backColor = LightGrey;
+  form->Picture1 = win::AddPictureBox(w, picture);
+  win::SetAccessibleName(form->Picture1, u"Ostiv System Profiler icon");
+
+  form->Label3 = AddLabel(w, u"Kernel version: 11.4.60", {1440, 840, 3615, 375}, std::nullopt,
+                          SansSerif975);
+  form->Label6 = AddLabel(w, u"System Drives", {360, 1320, 1575, 255});
+  form->Drive1 = win::AddDriveList(w, {1560, 1320, 4335, 315});
+  win::SetAccessibleName(form->Drive1, u"System Drives");
+  form->Label9 = AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
+  // Empty and never filled: nothing for a screen reader to announce.
+  form->Label10 = AddLabel(w, u"", {1800, 1800, 2895, 255});
+  form->Label7 =
+      AddLabel(w, u"&Network information", {0, 2160, 3855, 255}, std::nullopt, SansSerif825Bold);
+  form->Line1 = win::AddLine(w, {0, 2400, 6480, 2400});
+  form->Label8 = AddLabel(w, u"Network adaptor MAC address:", {0, 2520, 2415, 255});
+
+  win::TextBoxSpec text;
+  text.rect = {0, 2880, 4695, 375};
+  text.locked = true;
+  form->Text1 = win::AddTextBox(w, text);
+  win::SetAccessibleName(form->Text1, u"Network adaptor MAC address");
+
+  form->Label5 = AddLabel(w, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255});
+  form->Label4 = AddLabel(w, u"&Quit", {5880, 4320, 1095, 255}, LightGrey);
+
+  win::OnClick(form->Label9, std::move(showFrmwininfo));
+  win::OnClick(form->Label4, [w] { win::CloseWindow(w); });
+  return form;
+}
+
+void LoadForm2(Form2& form, const Module1::AdapterServices& adapter) {
+  win::SetText(form.Text1, Module1::ReadAdapterAddress(adapter));
+}
+
+}  // namespace profiler
