@@ -1,0 +1,36 @@
+#pragma once
+// The editor's "ANSI code page": the character set of its text files, between file bytes and
+// the UTF-16 text of the text box.
+//
+// Decoding never loses a byte. A byte that is not valid in the character set becomes the lone
+// low surrogate U+DC00 + byte (U+DC80..U+DCFF for UTF-8), and encoding writes every lone
+// U+DC00..U+DCFF back as that byte. Valid file text never decodes to a lone surrogate, so such
+// an escape cannot be confused with text that was in the file; a lone surrogate the user typed
+// or pasted is written the same way. Any other lone surrogate, and every character the
+// character set cannot hold, is written as '?'.
+
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+struct Charset {
+  // An iconv name ("UTF-8", "ISO-8859-1", "EUC-JP"). UTF-8 takes a built-in path; a name
+  // iconv does not know is read and written as UTF-8.
+  std::string name;
+};
+
+// The character set of the locale the program set with setlocale(LC_ALL, ""); UTF-8 where the
+// locale names plain ASCII (the C and POSIX locales), as no file of today is meant as 7-bit.
+Charset LocaleCharset();
+
+Charset Utf8Charset();
+
+bool IsUtf8(const Charset& charset);
+
+std::u16string DecodeText(std::string_view bytes, const Charset& charset);
+
+// Line breaks are written as they are in the text.
+std::string EncodeText(std::u16string_view text, const Charset& charset);
+
+}  // namespace editor

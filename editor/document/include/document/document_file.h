@@ -1,0 +1,61 @@
+#pragma once
+// Reading and writing the editor's files. Every failure comes back as one PlatformError with a
+// classic run-time error number and a description naming the file and the system's reason;
+// nothing is thrown, and a failed call changes no file.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "document/charset.h"
+#include "document/document_format.h"
+#include "window/platform_error.h"
+
+namespace editor {
+
+// Run-time error numbers the file operations report.
+inline constexpr int kErrorOutOfMemory = 7;
+inline constexpr int kErrorBadFileName = 52;
+inline constexpr int kErrorFileNotFound = 53;
+inline constexpr int kErrorDeviceIo = 57;
+inline constexpr int kErrorDiskFull = 61;
+inline constexpr int kErrorTooManyFiles = 67;
+inline constexpr int kErrorPermissionDenied = 70;
+inline constexpr int kErrorPathFileAccess = 75;
+inline constexpr int kErrorPathNotFound = 76;
+
+// The text of a bigger file would not fit beside the text box's own copy; such a file is
+// refused with kErrorOutOfMemory before anything is read.
+inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t{1} << 30;
+
+// A file name as the file dialog gives it (UTF-16) to the path the system takes (UTF-8 bytes,
+// lone U+DC80..U+DCFF as the bytes they stand for).
+std::string NativePath(std::u16string_view fileName);
+
+// The whole content of a regular file. Folders, devices, named pipes and sockets are refused
+// without reading (and without waiting for a pipe's writer).
+std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string& path);
+
+// Replaces the file's content with bytes, or creates the file. A symbolic link is followed to
+// the file it names, which is written (created if the link dangles); the link stays. The bytes
+// go to a temporary file in the target's folder that is flushed and renamed over the target,
+// so a failure half way leaves an existing file as it was; the file keeps its permissions and,
+// where the system allows, its owner. Where the folder does not let us create or rename a file
+// but the file itself is writable, or its owner cannot be kept, the file is rewritten in place
+// after its new size has been reserved on disk. A target that exists and is not a regular file
+// is refused before anything is written.
+std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
+                                                    std::string_view bytes);
+
+// ReadDocumentFile, then DecodeDocument.
+std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
+                                                        const Charset& charset);
+
+// EncodeDocument, then WriteDocumentFile.
+std::optional<win::PlatformError> SaveDocument(const std::string& path,
+                                               const Document& document,
+                                               const Charset& charset);
+
+}  // namespace editor

@@ -1,0 +1,160 @@
+// UTF-8 by hand: strict decoding (no overlong forms, no encoded surrogates, nothing above
+// U+10FFFF) so that every byte outside a valid sequence becomes an escape and comes back.
+
+#include <cstdint>
+#include <cstring>
+
+#include "text_codecs.h"
+
+namespace editor::detail {
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
+// Length of the valid sequence that starts at in, 0 when its first byte must be escaped.
+// The second byte's range excludes overlong forms, surrogates and code points above U+10FFFF.
+int ValidSequenceLength(const unsigned char* in, std::size_t left) {
+  const unsigned char lead = in[0];
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return left >= 2 && IsContinuation(in[1]) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    return left >= 3 && InRange(in[1], low, high) && IsContinuation(in[2]) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    return left >= 4 && InRange(in[1], low, high) && IsContinuation(in[2]) &&
+                   IsContinuation(in[3])
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+bool IsLineBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+
+// One pass over the text that either counts the bytes (out == nullptr) or writes them, so the
+// output is sized once and exactly: a 100 MB text must not be built by appending byte by byte.
+std::size_t Utf8Pass(std::u16string_view text, std::optional<std::string_view> lineBreak,
+                     char* out) {
+  const char16_t* in = text.data();
+  const std::size_t size = text.size();
+  const bool rewriteBreaks = lineBreak.has_value();
+  std::size_t written = 0;
+  auto put = [&](unsigned value) {
+    if (out != nullptr) out[written] = static_cast<char>(value);
+    ++written;
+  };
+  for (std::size_t i = 0; i < size;) {
+    const char16_t unit = in[i];
+    if (unit < 0x80) {
+      if (rewriteBreaks && IsLineBreakUnit(unit)) {
+        i += (unit == u'\r' && i + 1 < size && in[i + 1] == u'\n') ? 2 : 1;
+        if (out != nullptr) std::memcpy(out + written, lineBreak->data(), lineBreak->size());
+        written += lineBreak->size();
+        continue;
+      }
+      put(unit);
+      ++i;
+    } else if (unit < 0x800) {
+      put(0xC0 | (unit >> 6));
+      put(0x80 | (unit & 0x3F));
+      ++i;
+    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(in[i + 1])) {
+      const std::uint32_t code =
+          0x10000 + ((std::uint32_t{unit} - 0xD800) << 10) + (std::uint32_t{in[i + 1]} - 0xDC00);
+      put(0xF0 | (code >> 18));
+      put(0x80 | ((code >> 12) & 0x3F));
+      put(0x80 | ((code >> 6) & 0x3F));
+      put(0x80 | (code & 0x3F));
+      i += 2;
+    } else if (IsByteEscape(unit)) {
+      put(unit & 0xFF);
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      put('?');
+      ++i;
+    } else {
+      put(0xE0 | (unit >> 12));
+      put(0x80 | ((unit >> 6) & 0x3F));
+      put(0x80 | (unit & 0x3F));
+      ++i;
+    }
+  }
+  return written;
+}
+
+}  // namespace
+
+std::u16string DecodeUtf8(std::string_view bytes) {
+  // Never more UTF-16 units than bytes: a four-byte sequence gives two units.
+  std::u16string text(bytes.size(), u'\0');
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = in + bytes.size();
+  char16_t* out = text.data();
+  while (in < end) {
+    // Runs of ASCII, eight bytes at a time: most text is mostly ASCII.
+    while (end - in >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, in, sizeof chunk);
+      if ((chunk & 0x8080808080808080ULL) != 0) break;
+      for (int k = 0; k < 8; ++k) out[k] = in[k];
+      in += 8;
+      out += 8;
+    }
+    if (in == end) break;
+    const unsigned char lead = *in;
+    if (lead < 0x80) {
+      *out++ = lead;
+      ++in;
+      continue;
+    }
+    switch (ValidSequenceLength(in, static_cast<std::size_t>(end - in))) {
+      case 2:
+        *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[1] & 0x3F));
+        in += 2;
+        break;
+      case 3:
+        *out++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) |
+                                       (in[2] & 0x3F));
+        in += 3;
+        break;
+      case 4: {
+        const std::uint32_t code = ((std::uint32_t{lead} & 0x07) << 18) |
+                                   ((std::uint32_t{in[1]} & 0x3F) << 12) |
+                                   ((std::uint32_t{in[2]} & 0x3F) << 6) | (in[3] & 0x3F);
+        *out++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        in += 4;
+        break;
+      }
+      default:
+        // Only the first byte is escaped; the next one is looked at afresh, so a valid
+        // sequence right after a broken one still decodes.
+        *out++ = static_cast<char16_t>(kFirstByteEscape + lead);
+        ++in;
+        break;
+    }
+  }
+  text.resize(static_cast<std::size_t>(out - text.data()));
+  return text;
+}
+
+void AppendUtf8(std::u16string_view text, std::optional<std::string_view> lineBreak,
+                std::string& out) {
+  const std::size_t start = out.size();
+  const std::size_t length = Utf8Pass(text, lineBreak, nullptr);
+  // A little room beyond the text, so that the document's final line break does not copy it.
+  out.reserve(start + length + 8);
+  out.resize(start + length);
+  Utf8Pass(text, lineBreak, out.data() + start);
+}
+
+}  // namespace editor::detail
