@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, installs it with apt as a user would, and starts both
+# installed programs on a private X server. Installing writes to /usr, so this needs root: it
+# always runs in CI (as root) and otherwise only for root. The package is removed at the end.
+# Usage: debian_package_test.sh BUILD_DIR EXPECTATIONS
+set -euo pipefail
+build=$1
+# shellcheck source=/dev/null
+source "$2"
+
+if ((EUID != 0)); then
+  [[ -n ${CI:-} ]] && { echo "FAIL: CI is set but the test does not run as root" >&2; exit 1; }
+  echo "SKIP: installing the package needs root (this runs in CI)"
+  exit 77
+fi
+if [[ -z ${CI:-} ]] &&
+    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true) == "install ok installed" ]]; then
+  echo "SKIP: $package is installed on this machine already; not replacing it outside CI"
+  exit 77
+fi
+
+tmp=$(mktemp -d)
+chmod 755 "$tmp"  # apt reads the package as its unprivileged download user
+installed=0 xvfb_pid="" app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if ((installed)); then
+    DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge -qq "$package" >/dev/null 2>&1 ||
+      dpkg --purge "$package" >/dev/null 2>&1 ||
+      echo "WARNING: could not remove the package $package" >&2
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# ---- build the package ----
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 || {
+  cat "$tmp/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$tmp"/*.deb)
+((${#debs[@]} == 1)) && [[ -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+[[ $(dpkg-deb -f "$deb" Package) == "$package" ]] || fail "package name $(dpkg-deb -f "$deb" Package)"
+[[ $(dpkg-deb -f "$deb" Version) == "$package_version"-* ]] ||
+  fail "package version $(dpkg-deb -f "$deb" Version), expected $package_version-<revision>"
+# dpkg-shlibdeps found the libraries the binaries link, with versions.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+  [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks a computed '$lib (>= ...)': $depends"
+done
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for program in "${programs[@]}"; do
+  for path in "./usr/bin/$program" "./usr/share/applications/${app_id[$program]}.desktop" \
+      "./usr/share/metainfo/${app_id[$program]}.metainfo.xml" \
+      "./usr/share/icons/hicolor/48x48/apps/$program.png"; do
+    grep -q -x -F "$path" <<<"$contents" || fail "the package lacks $path"
+  done
+done
+
+# ---- install it as a user would ----
+installed=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" \
+  >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log" >&2; fail "apt-get install of the package failed"; }
+[[ $(dpkg-query -W -f='${Status}' "$package") == "install ok installed" ]] ||
+  fail "dpkg does not list $package as installed"
+
+# ---- start each installed program on a private X server ----
+# -displayfd makes the server choose a free display and write its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
+[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+for program in "${programs[@]}"; do
+  binary=$(command -v "$program") || fail "$program is not on PATH after installing"
+  [[ $binary == /usr/bin/$program ]] || fail "$program resolves to $binary, not /usr/bin/$program"
+  strings -a "$binary" | grep -q -F "FileVersion=${file_version[$program]};" ||
+    fail "installed $program carries no version record FileVersion=${file_version[$program]}"
+  title=${window_title[$program]}
+  QT_QPA_PLATFORM=xcb "$binary" >"$tmp/$program.log" 2>&1 &
+  app_pid=$!
+  window=""
+  for _ in $(seq 300); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      status=0; wait "$app_pid" || status=$?
+      app_pid=""
+      cat "$tmp/$program.log" >&2
+      fail "installed $program ended (status $status) before showing \"$title\""
+    fi
+    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1) || true
+    [[ -n $window ]] && break
+    sleep 0.1
+  done
+  [[ -n $window ]] || { cat "$tmp/$program.log" >&2; fail "installed $program showed no window \"$title\" in 30 s"; }
+  echo "installed $program shows \"$title\""
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=""
+done
