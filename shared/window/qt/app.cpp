@@ -1,0 +1,81 @@
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+#include "app_state.h"
+#include "fonts.h"
+#include "icons.h"
+#include "twips.h"
+#include "window_state.h"
+
+namespace win {
+
+void AppDeleter::operator()(App* app) const {
+  if (!app) return;
+  // Windows still open belong to this App; they must go before the toolkit does.
+  for (Window* window : std::vector<Window*>(app->windows)) qt::DestroyNow(window);
+  app->windows.clear();
+  if (app->application) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  delete app;
+}
+
+AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
+  AppPtr app(new App);
+  app->info = info;
+  app->application = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
+  QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
+  QGuiApplication::setDesktopFileName(QString::fromStdString(info.internalName));
+  // The App decides when the program ends (no window left), not the toolkit: a handler may
+  // hide its last window and then create another.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setWindowIcon(qt::LookupIcon(info.internalName));
+  qt::PrepareFonts();
+  return app;
+}
+
+int RunMessageLoop(App& app) {
+  if (app.windows.empty()) return 0;
+  QEventLoop loop;
+  QEventLoop* outer = std::exchange(app.loop, &loop);
+  const int code = loop.exec();
+  app.loop = outer;
+  return code;
+}
+
+void ProcessPendingEvents(App& app) {
+  (void)app;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Outside a running loop deferred deletions wait for one; window tests have none.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Post(App& app, std::function<void()> call) {
+  QMetaObject::invokeMethod(app.application.get(), std::move(call), Qt::QueuedConnection);
+}
+
+TwipsSize ScreenSize(const App& app) {
+  (void)app;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  return qt::ToTwips(screen->geometry().size());
+}
+
+int OpenWindowCount(const App& app) { return static_cast<int>(app.windows.size()); }
+
+namespace qt {
+
+void ScheduleLastWindowCheck(App& app) {
+  Post(app, [&app] {
+    if (app.windows.empty() && app.loop) app.loop->exit(0);
+  });
+}
+
+}  // namespace qt
+}  // namespace win

@@ -1,0 +1,194 @@
+#include "window/balloon_tip.h"
+
+#include "balloon_tip.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <string_view>
+
+#include "control_state.h"
+#include "window_state.h"
+
+namespace win {
+
+namespace qt {
+
+namespace {
+
+constexpr int TailHeight = 10;
+constexpr int TailWidth = 14;
+constexpr int Radius = 6;
+constexpr int LifetimeMs = 10'000;
+
+// A speech bubble whose tail points up at the text box; gone on the next key press or mouse
+// click anywhere in the program, or after a while.
+class BalloonTip final : public QWidget {
+ public:
+  BalloonTip(QWidget* box, const QString& title, const QString& text, std::int32_t icon)
+      : QWidget(box, Qt::ToolTip | Qt::FramelessWindowHint) {
+    setObjectName(BalloonObjectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setProperty("ttiIcon", icon);
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 8 + TailHeight, 10, 8);
+    layout->setHorizontalSpacing(8);
+    const QIcon image = IconFor(icon);
+    if (!image.isNull()) {
+      auto* picture = new QLabel(this);
+      picture->setObjectName("balloonIcon");
+      picture->setPixmap(image.pixmap(16, 16));
+      layout->addWidget(picture, 0, 0, Qt::AlignTop);
+    }
+    auto* titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName("balloonTitle");
+    titleLabel->setTextFormat(Qt::PlainText);
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    layout->addWidget(titleLabel, 0, 1);
+    auto* textLabel = new QLabel(text, this);
+    textLabel->setObjectName("balloonText");
+    textLabel->setTextFormat(Qt::PlainText);
+    textLabel->setWordWrap(true);
+    textLabel->setMaximumWidth(300);
+    layout->addWidget(textLabel, 1, 1);
+
+    QTimer::singleShot(LifetimeMs, this, &QWidget::close);
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  // Places the tail's tip at point (global coordinates).
+  void PointAt(QPoint point) {
+    adjustSize();
+    move(point.x() - 2 * TailWidth, point.y());
+  }
+
+  static QIcon IconFor(std::int32_t icon) {
+    QStyle* style = QApplication::style();
+    switch (icon) {
+      case TTI_INFO:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+      case TTI_WARNING:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+      case TTI_ERROR:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+      default:
+        return {};
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::NonClientAreaMouseButtonPress:
+        close();
+        break;
+      default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, TailHeight + 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, Radius, Radius);
+    QPainterPath tail;
+    const qreal tip = 2 * TailWidth;
+    tail.moveTo(tip, 0.5);
+    tail.lineTo(tip - TailWidth / 2.0, body.top() + 1);
+    tail.lineTo(tip + TailWidth / 2.0, body.top() + 1);
+    tail.closeSubpath();
+    path = path.united(tail);
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    painter.setBrush(palette().color(QPalette::ToolTipBase));
+    painter.drawPath(path);
+  }
+};
+
+QPoint TipPoint(QWidget* box) {
+  // The bottom of the caret, kept within the box.
+  QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) {
+    caret.translate(lines->viewport()->pos());
+  }
+  QPoint point(caret.center().x(), caret.bottom());
+  point.setX(std::clamp(point.x(), 0, box->width() - 1));
+  point.setY(std::clamp(point.y(), 0, box->height() - 1));
+  return box->mapToGlobal(point);
+}
+
+QWidget* LiveWidget(HWND handle) {
+  auto* widget = reinterpret_cast<QWidget*>(handle);
+  if (!widget || !QApplication::allWidgets().contains(widget)) return nullptr;
+  return widget;
+}
+
+QString FromUtf16(const char16_t* text) {
+  if (!text) return {};
+  const std::u16string_view view(text);
+  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
+  if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QPlainTextEdit*>(box)) return 0;
+  const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
+  if (!tip) return 0;
+  if (tip->cbStruct != EDITBALLOONTIP_SIZE32 && tip->cbStruct != sizeof(EDITBALLOONTIP)) return 0;
+  // One balloon per box: a new one replaces the old.
+  for (QWidget* old : box->findChildren<QWidget*>(BalloonObjectName, Qt::FindDirectChildrenOnly)) {
+    old->close();
+  }
+  auto* balloon = new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText),
+                                 tip->ttiIcon);
+  balloon->PointAt(TipPoint(box));
+  balloon->show();
+  return 1;
+}
+
+}  // namespace
+
+QWidget* VisibleBalloonWidget() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == BalloonObjectName && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+}  // namespace qt
+
+HWND WindowHandle(Control* control) {
+  return control ? reinterpret_cast<HWND>(qt::StateOf(control)->widget) : nullptr;
+}
+
+HWND WindowHandle(Window* window) {
+  return window ? reinterpret_cast<HWND>(static_cast<QWidget*>(window->widget)) : nullptr;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  (void)wParam;
+  QWidget* widget = qt::LiveWidget(window);
+  if (!widget) return 0;
+  switch (message) {
+    case EM_SHOWBALLOONTIP:
+      return qt::ShowBalloonTip(widget, lParam);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace win

@@ -1,0 +1,55 @@
+// The operations every kind of control shares.
+#include "control_state.h"
+
+#include "twips.h"
+
+namespace win {
+
+namespace qt {
+
+ControlState* StateOf(Control* control) { return dynamic_cast<ControlState*>(control); }
+
+const ControlState* StateOf(const Control* control) {
+  return dynamic_cast<const ControlState*>(control);
+}
+
+QString ToQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace qt
+
+void Move(Control* control, Twips left, Twips top) {
+  qt::ControlState* state = qt::StateOf(control);
+  state->widget->move(qt::ToPixels(left, top));
+  state->AfterMove();
+}
+
+void Move(Control* control, const TwipsRect& rect) {
+  qt::ControlState* state = qt::StateOf(control);
+  state->widget->setGeometry(qt::ToPixels(rect));
+  state->AfterMove();
+}
+
+TwipsRect Geometry(const Control* control) {
+  return qt::ToTwips(qt::StateOf(control)->widget->geometry());
+}
+
+void SetVisible(Control* control, bool visible) {
+  qt::StateOf(control)->widget->setVisible(visible);
+}
+
+bool IsVisible(const Control* control) {
+  // The control's own setting, whether or not its window is on screen yet.
+  return !qt::StateOf(control)->widget->isHidden();
+}
+
+void SetFocus(Control* control) { qt::StateOf(control)->widget->setFocus(Qt::OtherFocusReason); }
+
+void SetAccessibleName(Control* control, std::u16string_view name) {
+  qt::ControlState* state = qt::StateOf(control);
+  state->accessibleNameSet = true;
+  state->widget->setAccessibleName(qt::ToQString(name));
+}
+
+}  // namespace win

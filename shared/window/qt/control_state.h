@@ -1,0 +1,39 @@
+#pragma once
+// What every control holds besides its own kind's settings. Internal to the Qt
+// implementation: each kind is a record deriving from its public handle and from this.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string_view>
+
+#include "window/controls.h"
+#include "window_state.h"
+
+namespace win::qt {
+
+struct ControlState {
+  Window* window = nullptr;
+  QWidget* widget = nullptr;  // a child of the window's client area, owned by it
+  // Set through SetAccessibleName: captions no longer rename the control.
+  bool accessibleNameSet = false;
+
+  virtual ~ControlState() = default;
+  // The settings changed through Move: autosizing controls refit themselves.
+  virtual void AfterMove() {}
+};
+
+ControlState* StateOf(Control* control);
+const ControlState* StateOf(const Control* control);
+
+// Hands the control to its window, which owns it from then on.
+template <class Kind>
+Kind* Adopt(Window* window, std::unique_ptr<Kind> control) {
+  Kind* raw = control.get();
+  window->controls.push_back(std::move(control));
+  return raw;
+}
+
+QString ToQString(std::u16string_view text);
+
+}  // namespace win::qt

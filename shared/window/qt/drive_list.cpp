@@ -1,0 +1,68 @@
+#include <QComboBox>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QStringList>
+
+#include "control_state.h"
+#include "twips.h"
+
+namespace win {
+
+namespace {
+
+struct DriveListState final : DriveList, qt::ControlState {
+  QComboBox* combo = nullptr;
+};
+
+// Kernel and memory-backed file systems hold no files of the user's.
+bool IsPseudoFileSystem(const QByteArray& type) {
+  static const QList<QByteArray> pseudo{
+      "autofs",   "binfmt_misc", "bpf",     "cgroup",    "cgroup2",  "configfs",
+      "debugfs",  "devpts",      "devtmpfs", "efivarfs", "fusectl",  "hugetlbfs",
+      "mqueue",   "nsfs",        "proc",    "pstore",    "ramfs",    "rpc_pipefs",
+      "securityfs", "squashfs",  "sysfs",   "tmpfs",     "tracefs",  "fuse.gvfsd-fuse",
+      "fuse.portal"};
+  return pseudo.contains(type);
+}
+
+bool IsSystemMountPoint(const QString& root) {
+  for (const char* prefix : {"/proc", "/sys", "/dev", "/run"}) {
+    const QString p = QString::fromLatin1(prefix);
+    if (root == p || root.startsWith(p + u'/')) return true;
+  }
+  return false;
+}
+
+QStringList DriveEntries() {
+  QStringList entries;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    if (IsPseudoFileSystem(volume.fileSystemType())) continue;
+    const QString root = volume.rootPath();
+    if (IsSystemMountPoint(root) || !QFileInfo(root).isReadable()) continue;
+    // The volume's label when it has one, else the device it comes from.
+    QString label = volume.name();
+    if (label.isEmpty()) label = QString::fromLocal8Bit(volume.device());
+    entries << (label.isEmpty() ? root : root + " (" + label + ")");
+  }
+  return entries;
+}
+
+}  // namespace
+
+DriveList* AddDriveList(Window* window, const TwipsRect& rect) {
+  auto state = std::make_unique<DriveListState>();
+  state->window = window;
+  auto* combo = new QComboBox(window->client);
+  state->combo = combo;
+  state->widget = combo;
+  combo->addItems(DriveEntries());
+  combo->setGeometry(qt::ToPixels(rect));
+  return qt::Adopt(window, std::move(state));
+}
+
+std::u16string SelectedDrive(const DriveList* list) {
+  return static_cast<const DriveListState*>(list)->combo->currentText().toStdU16String();
+}
+
+}  // namespace win

@@ -1,0 +1,52 @@
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace win::qt {
+
+namespace {
+
+constexpr double DefaultPoints = 8.25;
+const char* const DefaultFamily = "MS Sans Serif";
+
+void Substitute(const QString& family, const QStringList& standIns) {
+  if (QFontDatabase::hasFamily(family)) return;
+  QFont::insertSubstitutions(family, standIns);
+}
+
+}  // namespace
+
+void PrepareFonts() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  // Liberation Sans has Arial's metrics; the old dialog sans-serif families are closest to it.
+  const QStringList sans{"Liberation Sans", "Arimo", "DejaVu Sans"};
+  Substitute("Arial", sans);
+  Substitute("MS Sans Serif", sans);
+  Substitute("Microsoft Sans Serif", sans);
+  Substitute("MS Shell Dlg", sans);
+  Substitute("MS Shell Dlg 2", sans);
+}
+
+QFont DefaultWindowFont() {
+  QFont font(DefaultFamily);
+  font.setPointSizeF(DefaultPoints);
+  font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+void ApplyFont(QWidget* widget, const Font& font) {
+  if (font == Font{}) return;
+  QFont qfont = widget->font();
+  if (!font.family.empty()) {
+    qfont.setFamily(QString::fromStdString(font.family));
+    qfont.setStyleHint(QFont::SansSerif);
+  }
+  if (font.points > 0) qfont.setPointSizeF(font.points);
+  qfont.setBold(font.bold);
+  widget->setFont(qfont);
+}
+
+}  // namespace win::qt

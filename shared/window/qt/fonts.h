@@ -1,0 +1,22 @@
+#pragma once
+// Fonts as the windows name them, mapped onto what the desktop has.
+
+#include <QFont>
+#include <QWidget>
+
+#include "window/geometry.h"
+
+namespace win::qt {
+
+// Registers stand-ins for the families the windows name and the desktop usually lacks, so
+// that text keeps its designed proportions. Once per process; later calls do nothing.
+void PrepareFonts();
+
+// The font of a window's client area, which controls with no font of their own use.
+QFont DefaultWindowFont();
+
+// Applies the named family, size and weight over the widget's inherited font; an empty
+// family or a zero size keeps the inherited one.
+void ApplyFont(QWidget* widget, const Font& font);
+
+}  // namespace win::qt

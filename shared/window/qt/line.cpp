@@ -1,0 +1,56 @@
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+
+#include "control_state.h"
+#include "twips.h"
+
+namespace win {
+
+namespace {
+
+// Covers the line's bounding box (at least one pixel across) and draws the line inside it.
+class LineWidget final : public QWidget {
+ public:
+  LineWidget(QPoint from, QPoint to, QWidget* parent) : QWidget(parent) {
+    const QPoint origin(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+    const int width = std::max(std::abs(to.x() - from.x()), 1);
+    const int height = std::max(std::abs(to.y() - from.y()), 1);
+    setGeometry(origin.x(), origin.y(), width, height);
+    // The far end lies just outside the box, as the line's last pixel is not drawn.
+    const auto inside = [&](QPoint p) {
+      p -= origin;
+      return QPoint(std::min(p.x(), width - 1), std::min(p.y(), height - 1));
+    };
+    from_ = inside(from);
+    to_ = inside(to);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    painter.drawLine(from_, to_);
+  }
+
+ private:
+  QPoint from_;
+  QPoint to_;
+};
+
+struct LineState final : Line, qt::ControlState {};
+
+}  // namespace
+
+Line* AddLine(Window* window, const LineSpec& spec) {
+  auto state = std::make_unique<LineState>();
+  state->window = window;
+  state->widget = new LineWidget(qt::ToPixels(spec.x1, spec.y1), qt::ToPixels(spec.x2, spec.y2),
+                                 window->client);
+  return qt::Adopt(window, std::move(state));
+}
+
+}  // namespace win

@@ -1,0 +1,46 @@
+#include <QLabel>
+#include <QPalette>
+
+#include "control_state.h"
+#include "icons.h"
+#include "twips.h"
+
+namespace win {
+
+namespace {
+
+// The platform's standard icon size, in device-independent pixels.
+constexpr int IconPixels = 32;
+
+struct PictureBoxState final : PictureBox, qt::ControlState {};
+
+}  // namespace
+
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec) {
+  auto state = std::make_unique<PictureBoxState>();
+  state->window = window;
+  auto* picture = new QLabel(window->client);
+  state->widget = picture;
+  picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture->setFrameStyle(spec.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  if (spec.backColor) {
+    QPalette palette = picture->palette();
+    palette.setColor(QPalette::Window,
+                     QColor(spec.backColor->red, spec.backColor->green, spec.backColor->blue));
+    picture->setPalette(palette);
+    picture->setAutoFillBackground(true);
+  }
+  const QIcon icon = qt::LookupIcon(spec.icon);
+  // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
+  const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());
+  picture->setPixmap(pixmap);
+  QRect rect = qt::ToPixels(spec.rect);
+  if (spec.autoSize) {
+    const int frame = 2 * picture->frameWidth();
+    rect.setSize(QSize(IconPixels + frame, IconPixels + frame));
+  }
+  picture->setGeometry(rect);
+  return qt::Adopt(window, std::move(state));
+}
+
+}  // namespace win

@@ -1,0 +1,36 @@
+#pragma once
+// For tests only: the real widgets behind the window layer's handles, so a test can click,
+// type and measure exactly what the user would. Programs never include this.
+
+#include <QAction>
+#include <QMenuBar>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "window/controls.h"
+#include "window/window.h"
+
+namespace win::test {
+
+// The control's own widget (QLabel, QLineEdit, QPlainTextEdit, QPushButton, QComboBox...).
+QWidget* WidgetOf(const Control* control);
+// The top-level widget: the frame's contents, menu bar included.
+QWidget* WidgetOf(const Window* window);
+// The client area, in which the controls sit at their twips positions.
+QWidget* ClientAreaOf(const Window* window);
+// Null until the window has a menu.
+QMenuBar* MenuBarOf(const Window* window);
+QAction* ActionOf(const MenuItem* item);
+
+struct BalloonView {
+  QString title;
+  QString text;
+  int icon = 0;  // the TTI_ value it was shown with
+  QWidget* widget = nullptr;
+};
+
+// The balloon tip on screen now, if any.
+std::optional<BalloonView> VisibleBalloon();
+
+}  // namespace win::test

@@ -1,0 +1,156 @@
+#include "text_box.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <limits>
+
+#include "fonts.h"
+#include "twips.h"
+
+namespace win::qt {
+
+TextBoxState* TextBoxOf(TextBox* box) { return static_cast<TextBoxState*>(box); }
+const TextBoxState* TextBoxOf(const TextBox* box) {
+  return static_cast<const TextBoxState*>(box);
+}
+
+QString RawDocumentText(const QString& raw) {
+  QString text = raw;
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  return text;
+}
+
+namespace {
+
+QPlainTextEdit* MakeMultiLine(const TextBoxSpec& spec, QWidget* parent) {
+  auto* edit = new QPlainTextEdit(parent);
+  const bool horizontal =
+      spec.scrollBars == ScrollBars::Horizontal || spec.scrollBars == ScrollBars::Both;
+  const bool vertical =
+      spec.scrollBars == ScrollBars::Vertical || spec.scrollBars == ScrollBars::Both;
+  // A horizontal bar means lines run on; without one they wrap at the box's edge.
+  edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (spec.locked) {
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  return edit;
+}
+
+QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  edit->setReadOnly(spec.locked);
+  return edit;
+}
+
+}  // namespace
+
+}  // namespace win::qt
+
+namespace win {
+
+TextBox* AddTextBox(Window* window, const TextBoxSpec& spec) {
+  auto state = std::make_unique<qt::TextBoxState>();
+  state->window = window;
+  state->settings = spec;
+  if (spec.multiLine) {
+    state->lines = qt::MakeMultiLine(spec, window->client);
+    state->widget = state->lines;
+  } else {
+    state->line = qt::MakeSingleLine(spec, window->client);
+    state->widget = state->line;
+  }
+  state->widget->setGeometry(qt::ToPixels(spec.rect));
+  qt::ApplyFont(state->widget, spec.font);
+  TextBox* box = qt::Adopt(window, std::move(state));
+  SetText(box, spec.text);
+  SetVisible(box, spec.visible);
+  return box;
+}
+
+void SetText(TextBox* box, std::u16string_view text) {
+  qt::TextBoxState* state = qt::TextBoxOf(box);
+  const QString qtext = qt::ToQString(text);
+  if (state->line) {
+    state->line->setText(qtext);
+  } else {
+    state->lines->setPlainText(qtext);
+  }
+}
+
+std::u16string Text(const TextBox* box) {
+  const qt::TextBoxState* state = qt::TextBoxOf(box);
+  if (state->line) return state->line->text().toStdU16String();
+  return qt::RawDocumentText(state->lines->document()->toRawText()).toStdU16String();
+}
+
+std::u16string SelectedText(const TextBox* box) {
+  const qt::TextBoxState* state = qt::TextBoxOf(box);
+  if (state->line) return state->line->selectedText().toStdU16String();
+  return qt::RawDocumentText(state->lines->textCursor().selectedText()).toStdU16String();
+}
+
+void ReplaceSelection(TextBox* box, std::u16string_view text) {
+  qt::TextBoxState* state = qt::TextBoxOf(box);
+  const QString qtext = qt::ToQString(text);
+  if (state->line) {
+    // QLineEdit::insert refuses nothing for read-only boxes set by code, but check anyway:
+    // a locked box is locked for the user, not for the program.
+    const bool readOnly = state->line->isReadOnly();
+    state->line->setReadOnly(false);
+    state->line->insert(qtext);
+    state->line->setReadOnly(readOnly);
+    return;
+  }
+  QTextCursor cursor = state->lines->textCursor();
+  cursor.insertText(qtext);
+  state->lines->setTextCursor(cursor);
+}
+
+TextRange Selection(const TextBox* box) {
+  const qt::TextBoxState* state = qt::TextBoxOf(box);
+  if (state->line) {
+    if (!state->line->hasSelectedText()) {
+      return {static_cast<std::size_t>(state->line->cursorPosition()), 0};
+    }
+    return {static_cast<std::size_t>(state->line->selectionStart()),
+            static_cast<std::size_t>(state->line->selectionLength())};
+  }
+  const QTextCursor cursor = state->lines->textCursor();
+  return {static_cast<std::size_t>(cursor.selectionStart()),
+          static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart())};
+}
+
+void SetSelection(TextBox* box, TextRange range) {
+  qt::TextBoxState* state = qt::TextBoxOf(box);
+  if (state->line) {
+    const auto size = static_cast<std::size_t>(state->line->text().size());
+    const std::size_t start = std::min(range.start, size);
+    const std::size_t length = std::min(range.length, size - start);
+    if (length == 0) {
+      state->line->setCursorPosition(static_cast<int>(start));
+    } else {
+      state->line->setSelection(static_cast<int>(start), static_cast<int>(length));
+    }
+    return;
+  }
+  QTextCursor cursor = state->lines->textCursor();
+  // The document's last position is after its final block; positions count code units, with
+  // one for each line break.
+  cursor.movePosition(QTextCursor::End);
+  const auto size = static_cast<std::size_t>(cursor.position());
+  const std::size_t start = std::min(range.start, size);
+  const std::size_t end = start + std::min(range.length, size - start);
+  cursor.setPosition(static_cast<int>(start));
+  cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+  state->lines->setTextCursor(cursor);
+}
+
+bool IsLocked(const TextBox* box) { return qt::TextBoxOf(box)->settings.locked; }
+
+}  // namespace win

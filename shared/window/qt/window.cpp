@@ -1,0 +1,171 @@
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <algorithm>
+#include <utility>
+
+#include "app_state.h"
+#include "control_state.h"
+#include "fonts.h"
+#include "icons.h"
+#include "twips.h"
+#include "window_state.h"
+
+namespace win {
+
+Window::Window() = default;
+Window::~Window() = default;
+
+namespace qt {
+
+WindowWidget::WindowWidget(std::unique_ptr<Window> window) : window_(std::move(window)) {
+  window_->widget = this;
+  window_->client = new QWidget(this);
+  window_->client->setFont(DefaultWindowFont());
+}
+
+WindowWidget::~WindowWidget() {
+  // The widgets go first: their signals are bound to handlers held by the record.
+  for (QObject* child : children()) {
+    if (child->isWidgetType()) delete child;
+  }
+}
+
+int MenuBarHeight(const Window* window) {
+  if (!window->menuBar) return 0;
+  const int width = window->widget->width();
+  const int forWidth = window->menuBar->heightForWidth(width);
+  return forWidth > 0 ? forWidth : window->menuBar->sizeHint().height();
+}
+
+void WindowWidget::Arrange() {
+  const int bar = MenuBarHeight(window_.get());
+  const QSize client = ToPixels(window_->spec.client);
+  const QSize outer(client.width(), client.height() + bar);
+  if (window_->spec.border == Border::FixedSingle) {
+    setFixedSize(outer);
+  } else {
+    resize(outer);
+  }
+  // A hidden widget gets its resize event only when shown; the client area must have its
+  // size before that, for the load code and for tests.
+  PlaceChildren(outer);
+}
+
+void WindowWidget::PlaceChildren(const QSize& outer) {
+  const int bar = MenuBarHeight(window_.get());
+  if (window_->menuBar) window_->menuBar->setGeometry(0, 0, outer.width(), bar);
+  window_->client->setGeometry(0, bar, outer.width(), outer.height() - bar);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceChildren(event->size());
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  event->accept();
+  Destroy(window_.get());
+}
+
+void Destroy(Window* window) {
+  if (!window || window->destroyed) return;
+  window->destroyed = true;
+  App& app = *window->app;
+  std::erase(app.windows, window);
+  window->widget->hide();
+  auto handlers = std::move(window->onDestroyed);
+  window->onDestroyed.clear();
+  for (auto& handler : handlers) {
+    if (handler) handler();
+  }
+  // The caller may be a handler of this very window: the widgets and the record, which holds
+  // the handlers, go once the current event is finished.
+  window->widget->deleteLater();
+  ScheduleLastWindowCheck(app);
+}
+
+void DestroyNow(Window* window) {
+  WindowWidget* widget = window->widget;
+  Destroy(window);
+  delete widget;
+}
+
+}  // namespace qt
+
+Window* CreateWindow(App& app, const WindowSpec& spec) {
+  auto record = std::make_unique<Window>();
+  Window* window = record.get();
+  window->app = &app;
+  window->spec = spec;
+  auto* widget = new qt::WindowWidget(std::move(record));
+  widget->setWindowTitle(QString::fromStdU16String(spec.caption));
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window,
+                   QColor(spec.backColor.red, spec.backColor.green, spec.backColor.blue));
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+  if (spec.border == Border::FixedSingle) {
+    widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+  }
+  widget->setWindowIcon(qt::LookupIcon(spec.icon));
+  widget->Arrange();
+  app.windows.push_back(window);
+  return window;
+}
+
+void ShowWindow(Window* window) {
+  if (!window || window->destroyed) return;
+  QWidget* widget = window->widget;
+  if (!window->shownBefore) {
+    window->shownBefore = true;
+    if (window->spec.startPosition == StartPosition::CenterScreen) {
+      if (const QScreen* screen = widget->screen()) {
+        QRect frame = widget->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        widget->move(frame.topLeft());
+      }
+    }
+  }
+  if (widget->isMinimized()) {
+    widget->showNormal();
+  } else {
+    widget->show();
+  }
+  widget->raise();
+  widget->activateWindow();
+}
+
+void CloseWindow(Window* window) { qt::Destroy(window); }
+
+void OnDestroyed(Window* window, std::function<void()> handler) {
+  if (!window || window->destroyed) return;
+  window->onDestroyed.push_back(std::move(handler));
+}
+
+void SetCaption(Window* window, std::u16string_view caption) {
+  window->widget->setWindowTitle(
+      QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+std::u16string Caption(const Window* window) {
+  return window->widget->windowTitle().toStdU16String();
+}
+
+void MoveWindow(Window* window, Twips left, Twips top) {
+  window->widget->move(qt::ToPixels(left, top));
+}
+
+TwipsRect OuterRect(const Window* window) { return qt::ToTwips(window->widget->frameGeometry()); }
+
+TwipsSize ClientSize(const Window* window) { return qt::ToTwips(window->client->size()); }
+
+bool IsWindowVisible(const Window* window) {
+  return window && !window->destroyed && window->widget->isVisible();
+}
+
+}  // namespace win
