@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "accessible_name.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -26,9 +25,7 @@ win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect
   spec.rect = rect;
   spec.backColor = backColor;
   spec.font = std::move(font);
-  win::Label* label = win::AddLabel(window, spec);
-  if (!spec.caption.empty()) win::SetAccessibleName(label, WithoutAccessKey(spec.caption));
-  return label;
+  return win::AddLabel(window, spec);
 }
 
 }  // namespace
@@ -66,7 +63,6 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Drive1 = win::AddDriveList(w, {1560, 1320, 4335, 315});
   win::SetAccessibleName(form->Drive1, u"System Drives");
   form->Label9 = AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
-  // Empty and never filled: nothing for a screen reader to announce.
   form->Label10 = AddLabel(w, u"", {1800, 1800, 2895, 255});
   form->Label7 =
       AddLabel(w, u"&Network information", {0, 2160, 3855, 255}, std::nullopt, SansSerif825Bold);

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "accessible_name.h"
 #include "profiler_windows/centred_origin.h"
 #include "version/module2.h"
 #include "version/version_summary.h"
@@ -54,7 +53,6 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   heading.caption = u"Windows Information:";
   heading.rect = {240, 0, 2175, 255};
   form->Label2 = win::AddLabel(w, heading);
-  win::SetAccessibleName(form->Label2, WithoutAccessKey(heading.caption));
 
   win::LabelSpec caption0;
   caption0.rect = {120, 1080, 2055, 255};
@@ -69,14 +67,12 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   back.caption = u"&Return to Ostiv System Profiler";
   back.rect = {4080, 6000, 1695, 375};
   form->lblreturn = win::AddLabel(w, back);
-  win::SetAccessibleName(form->lblreturn, WithoutAccessKey(back.caption));
 
   win::ButtonSpec button;
   button.caption = u"&Display Windows Information";
   button.rect = {960, 6120, 2535, 255};
   button.backColor = win::LightGrey;
   form->Command1 = win::AddButton(w, button);
-  win::SetAccessibleName(form->Command1, WithoutAccessKey(button.caption));
 
   Frmwininfo* self = form.get();
   win::OnClick(form->Command1, [self] { FillRows(*self); });
@@ -117,7 +113,6 @@ void FillRows(Frmwininfo& form) {
 
   for (int i = 0; i < InfoRowCount; ++i) {
     win::SetCaption(form.Label1[i], RowCaptions[i]);
-    win::SetAccessibleName(form.Label1[i], RowCaptions[i]);
     win::SetAccessibleName(form.Text1[i], RowCaptions[i]);
   }
 

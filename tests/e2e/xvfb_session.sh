@@ -56,7 +56,7 @@ press_keys_in() {
 
 # What a window manager's close box does: a WM_DELETE_WINDOW request to the window.
 request_close() {
-  /usr/bin/python3 "$E2E_DIR/request_close.py" "$1"
+  "$E2E_DIR/../../tools/request-window-close" "$1"
 }
 
 # Waits up to 10 s for the program to end and fails unless it exited with status 0.
