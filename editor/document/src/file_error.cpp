@@ -73,26 +73,27 @@ const char* FileKind(mode_t mode) {
 
 }  // namespace
 
-win::PlatformError FileError(int number, std::string_view reason, const std::string& path) {
+win::PlatformError FileError(int number, std::string_view reason, std::string_view shown) {
   const Charset charset = LocaleCharset();
   std::u16string description = DisplayText(reason, charset);
   description += u": ";
   // File names are UTF-8 whatever the locale: that is how the file dialog hands them over.
-  description += DisplayText(path, Utf8Charset());
+  description += DisplayText(shown, Utf8Charset());
   return win::PlatformError{number, std::move(description)};
 }
 
-win::PlatformError ErrorFromErrno(int error, const std::string& path) {
-  return FileError(ErrorNumber(error, path), SystemReason(error), path);
+win::PlatformError ErrorFromErrno(int error, const std::string& path, std::string_view shown) {
+  return FileError(ErrorNumber(error, path), SystemReason(error), shown.empty() ? path : shown);
 }
 
-win::PlatformError NotRegularFileError(mode_t mode, const std::string& path) {
+win::PlatformError NotRegularFileError(mode_t mode, std::string_view shown) {
   return FileError(kErrorPathFileAccess, std::string("Not a regular file but ") + FileKind(mode),
-                   path);
+                   shown);
 }
 
-win::PlatformError OutOfMemoryError(const std::string& path) {
-  return FileError(kErrorOutOfMemory, "Out of memory: the file is too large to open in the editor", path);
+win::PlatformError OutOfMemoryError(std::string_view shown) {
+  return FileError(kErrorOutOfMemory, "Out of memory: the file is too large to open in the editor",
+                   shown);
 }
 
 }  // namespace editor::detail

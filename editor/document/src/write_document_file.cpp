@@ -18,6 +18,16 @@ namespace {
 using detail::ErrorFromErrno;
 using detail::FileDescriptor;
 
+// The file written, and how messages name it: by the link the user chose as well, if any.
+struct Target {
+  std::string path;
+  std::string shown;
+};
+
+win::PlatformError Fail(int error, const Target& target) {
+  return ErrorFromErrno(error, target.path, target.shown);
+}
+
 // Like the kernel's own limit on symbolic links in one path.
 constexpr int kMaxLinkHops = 40;
 
@@ -69,7 +79,7 @@ mode_t CurrentUmask() {
 }
 
 std::optional<win::PlatformError> WriteAll(int fd, std::string_view bytes, bool atOffsets,
-                                           const std::string& path) {
+                                           const Target& target) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count =
@@ -77,10 +87,10 @@ std::optional<win::PlatformError> WriteAll(int fd, std::string_view bytes, bool 
                   : write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return ErrorFromErrno(errno, path);
+      return Fail(errno, target);
     }
     // A write that takes nothing and reports no error is a full device.
-    if (count == 0) return ErrorFromErrno(ENOSPC, path);
+    if (count == 0) return Fail(ENOSPC, target);
     done += static_cast<std::size_t>(count);
   }
   return std::nullopt;
@@ -106,23 +116,21 @@ struct TemporaryFile {
 // For a folder we may not create files in, and a file whose owner we could not give a new
 // file: rewrite the file itself. Its new size is reserved first, so a full disk shows before
 // the old content is touched.
-std::optional<win::PlatformError> WriteInPlace(const std::string& target, std::string_view bytes) {
-  FileDescriptor file(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.fd < 0) return ErrorFromErrno(errno, target);
+std::optional<win::PlatformError> WriteInPlace(const Target& target, std::string_view bytes) {
+  FileDescriptor file(open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.fd < 0) return Fail(errno, target);
   struct stat status {};
-  if (fstat(file.fd, &status) != 0) return ErrorFromErrno(errno, target);
-  if (!S_ISREG(status.st_mode)) return detail::NotRegularFileError(status.st_mode, target);
+  if (fstat(file.fd, &status) != 0) return Fail(errno, target);
+  if (!S_ISREG(status.st_mode)) return detail::NotRegularFileError(status.st_mode, target.shown);
   if (bytes.size() > static_cast<std::size_t>(status.st_size) &&
       fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
-    return ErrorFromErrno(errno, target);
+    return Fail(errno, target);
   }
   if (auto error = WriteAll(file.fd, bytes, true, target)) return error;
-  if (ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) {
-    return ErrorFromErrno(errno, target);
-  }
-  if (fsync(file.fd) != 0) return ErrorFromErrno(errno, target);
-  if (file.Close() != 0) return ErrorFromErrno(errno, target);
+  if (ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return Fail(errno, target);
+  if (fsync(file.fd) != 0) return Fail(errno, target);
+  if (file.Close() != 0) return Fail(errno, target);
   return std::nullopt;
 }
 
@@ -142,27 +150,28 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   if (path.empty() || path.back() == '/') {
     return detail::FileError(kErrorBadFileName, "Bad file name", path);
   }
-  std::string target;
-  if (auto error = ResolveLinks(path, target)) return error;
+  Target target;
+  if (auto error = ResolveLinks(path, target.path)) return error;
+  target.shown = target.path == path ? path : target.path + ", named by the link " + path;
 
   struct stat existing {};
-  const bool exists = stat(target.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return ErrorFromErrno(errno, target);
+  const bool exists = stat(target.path.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return Fail(errno, target);
   if (exists && !S_ISREG(existing.st_mode)) {
-    return detail::NotRegularFileError(existing.st_mode, target);
+    return detail::NotRegularFileError(existing.st_mode, target.shown);
   }
   // A file the user may not write stays as it is, even where the folder would let us replace it.
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    return ErrorFromErrno(errno, target);
+  if (exists && faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return Fail(errno, target);
   }
 
-  const std::string folder = FolderOf(target);
+  const std::string folder = FolderOf(target.path);
   // Hidden, and short enough for the longest file name a folder takes.
-  TemporaryFile temporary(folder + "/." + NameOf(target).substr(0, 200) + ".XXXXXX");
+  TemporaryFile temporary(folder + "/." + NameOf(target.path).substr(0, 200) + ".XXXXXX");
   if (!temporary.created) {
     const int error = errno;
     if (exists && RefusedByFolder(error)) return WriteInPlace(target, bytes);
-    return ErrorFromErrno(error, target);
+    return Fail(error, target);
   }
   const int fd = temporary.file.fd;
 
@@ -172,13 +181,13 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   }
   const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
   // After fchown, which clears the set-user-ID and set-group-ID bits.
-  if (fchmod(fd, mode) != 0) return ErrorFromErrno(errno, target);
+  if (fchmod(fd, mode) != 0) return Fail(errno, target);
 
   if (auto error = WriteAll(fd, bytes, false, target)) return error;
-  if (fsync(fd) != 0) return ErrorFromErrno(errno, target);
-  if (temporary.file.Close() != 0) return ErrorFromErrno(errno, target);
+  if (fsync(fd) != 0) return Fail(errno, target);
+  if (temporary.file.Close() != 0) return Fail(errno, target);
 
-  if (rename(temporary.name.c_str(), target.c_str()) != 0) {
+  if (rename(temporary.name.c_str(), target.path.c_str()) != 0) {
     const int error = errno;
     // A sticky folder (like /tmp) lets us write another user's file but not replace it.
     if (exists && RefusedByFolder(error)) {
@@ -186,7 +195,7 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
       temporary.created = false;
       return WriteInPlace(target, bytes);
     }
-    return ErrorFromErrno(error, target);
+    return Fail(error, target);
   }
   temporary.renamed = true;
   FlushFolder(folder);
