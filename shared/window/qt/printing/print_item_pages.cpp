@@ -1,0 +1,70 @@
+#include "print_item_pages.h"
+
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace win {
+namespace {
+
+// CR LF, LF and CR all end a line, as they do on screen.
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.append(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  lines.append(text.mid(start));
+  return lines;
+}
+
+}  // namespace
+
+bool DrawOnPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintItem>& items) {
+  const qreal pageWidth = device.width();
+  const qreal pageHeight = device.height();
+  const QFont defaultFont = painter.font();
+  QTextOption wrapping;
+  wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+  qreal y = 0;
+  for (const PrintItem& item : items) {
+    QFont font = defaultFont;
+    if (item.points > 0) font.setPointSizeF(item.points);
+    for (const QString& text : SplitLines(item.text)) {
+      // Measured against the printer itself, so that the wrapping matches what it prints.
+      QTextLayout layout(text, font, &device);
+      layout.setTextOption(wrapping);
+      layout.beginLayout();
+      qreal top = 0;
+      // An empty text still gets one (empty) line.
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(pageWidth);
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+      }
+      layout.endLayout();
+
+      for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        // A line taller than a whole page still gets a page of its own rather than none.
+        if (y > 0 && y + line.height() > pageHeight) {
+          if (!device.newPage()) return false;
+          y = 0;
+        }
+        line.draw(&painter, QPointF(0, y - line.y()));
+        y += line.height();
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace win
