@@ -32,9 +32,9 @@ Clipboard SystemClipboard(App& app) {
     system->setMimeData(data);
   };
   clipboard.getText = [&app]() -> std::optional<std::u16string> {
+    // An empty clipboard may have no data at all.
     const QMimeData* data = Open(app)->mimeData();
-    if (!data) throw PlatformError{521, u"Can't open Clipboard"};
-    if (!data->hasText()) return std::nullopt;
+    if (!data || !data->hasText()) return std::nullopt;
     return data->text().toStdU16String();
   };
   return clipboard;

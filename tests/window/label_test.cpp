@@ -1,0 +1,167 @@
+// Labels: access keys, clicks, background and sizing to the caption.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "window/controls.h"
+#include "window_fixture.h"
+
+namespace {
+
+using ostiv::test::TestApp;
+using ostiv::test::WindowTest;
+
+win::LabelSpec LabelWith(std::u16string caption) {
+  win::LabelSpec spec;
+  spec.caption = std::move(caption);
+  spec.rect = {240, 1800, 2415, 255};
+  return spec;
+}
+
+struct Shown {
+  QString text;
+  int underlined = -1;  // position of the underlined character, -1 for none
+};
+
+// What the label draws: its rich text laid out as the label lays it out.
+Shown ShownCaption(win::Label* label) {
+  QTextDocument document;
+  document.setHtml(static_cast<QLabel*>(win::test::WidgetOf(label))->text());
+  Shown shown{document.toPlainText(), -1};
+  for (QTextBlock::iterator it = document.begin().begin(); !it.atEnd(); ++it) {
+    if (it.fragment().charFormat().fontUnderline()) {
+      shown.underlined = it.fragment().position();
+      break;
+    }
+  }
+  return shown;
+}
+
+struct CaptionCase {
+  std::u16string caption;
+  QString shown;
+  int underlined;
+};
+
+TEST_F(WindowTest, CaptionShowsWithoutItsAccessKeyMarker) {
+  const CaptionCase cases[] = {
+      {u"&Windows version information", "Windows version information", 0},
+      {u"Save &As", "Save As", 5},
+      {u"Fish && Chips", "Fish & Chips", -1},
+      {u"Ostiv System  XP version: 2004(12.04.250)", "Ostiv System  XP version: 2004(12.04.250)",
+       -1},
+      {u"<b>&not</b>", "<b>not</b>", 3},
+      {u"", "", -1},
+  };
+  win::Label* label = win::AddLabel(window, LabelWith(u""));
+  for (const CaptionCase& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.caption).toStdString());
+    win::SetCaption(label, c.caption);
+    EXPECT_EQ(win::Caption(label), c.caption) << "the caption keeps its marker";
+    const Shown shown = ShownCaption(label);
+    EXPECT_EQ(shown.text, c.shown);
+    EXPECT_EQ(shown.underlined, c.underlined);
+    EXPECT_EQ(win::test::WidgetOf(label)->accessibleName(), c.shown);
+  }
+}
+
+TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
+  int quits = 0;
+  int versions = 0;
+  win::Label* quit = win::AddLabel(window, LabelWith(u"&Quit"));
+  win::OnClick(quit, [&] { ++quits; });
+  win::LabelSpec other = LabelWith(u"&Version");
+  other.rect.top = 2400;
+  win::Label* version = win::AddLabel(window, other);
+  win::OnClick(version, [&] { ++versions; });
+  ASSERT_TRUE(ShowActive());
+
+  QTest::mouseClick(win::test::WidgetOf(quit), Qt::LeftButton);
+  EXPECT_EQ(quits, 1);
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_Q, Qt::AltModifier);
+  EXPECT_EQ(quits, 2);
+  EXPECT_EQ(versions, 0);
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_V, Qt::AltModifier);
+  EXPECT_EQ(versions, 1);
+
+  // The key follows the caption.
+  win::SetCaption(version, u"Ve&rsion");
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_V, Qt::AltModifier);
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(versions, 2);
+}
+
+TEST_F(WindowTest, LabelWithoutClickHandlerIgnoresItsAccessKey) {
+  win::AddLabel(window, LabelWith(u"&Network information"));
+  int clicks = 0;
+  win::LabelSpec spec = LabelWith(u"Click &me");
+  spec.rect.top = 2400;
+  win::OnClick(win::AddLabel(window, spec), [&] { ++clicks; });
+  ASSERT_TRUE(ShowActive());
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(clicks, 0);
+}
+
+// Draws the client area and returns the colour at a point of the label.
+QColor ColourInside(win::Window* window, win::Label* label) {
+  const QImage image = win::test::ClientAreaOf(window)->grab().toImage();
+  const QRect rect = win::test::WidgetOf(label)->geometry();
+  return image.pixelColor(rect.right() - 2, rect.bottom() - 2);
+}
+
+TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
+  win::WindowSpec spec = ostiv::test::TestWindowSpec();
+  spec.backColor = {0x20, 0x40, 0x60};
+  win::Window* window = win::CreateWindow(TestApp(), spec);
+  win::Label* transparent = win::AddLabel(window, LabelWith(u"a"));
+  win::LabelSpec coloured = LabelWith(u"a");
+  coloured.rect.top = 2400;
+  coloured.backColor = win::LightGrey;
+  win::Label* grey = win::AddLabel(window, coloured);
+  win::ShowWindow(window);
+  win::ProcessPendingEvents(TestApp());
+
+  EXPECT_EQ(ColourInside(window, transparent), QColor(0x20, 0x40, 0x60));
+  EXPECT_EQ(ColourInside(window, grey), QColor(0xE0, 0xE0, 0xE0));
+  win::CloseWindow(window);
+  win::ProcessPendingEvents(TestApp());
+}
+
+TEST_F(WindowTest, AutoSizedLabelFitsEachCaption) {
+  win::LabelSpec spec = LabelWith(u"");
+  spec.rect = {200, 230, 2055, 255};
+  spec.autoSize = true;
+  win::Label* label = win::AddLabel(window, spec);
+  win::SetCaption(label, u"Windows version");
+  const win::TwipsRect shortCaption = win::Geometry(label);
+  win::SetCaption(label, u"Windows version, and a good deal more text than before");
+  const win::TwipsRect longCaption = win::Geometry(label);
+  EXPECT_EQ(longCaption.left, 195);
+  EXPECT_EQ(longCaption.top, 225);
+  EXPECT_GT(longCaption.width, shortCaption.width);
+  EXPECT_GT(longCaption.width, 2055) << "grows past its designed width";
+
+  QLabel* widget = static_cast<QLabel*>(win::test::WidgetOf(label));
+  EXPECT_GE(widget->width(), widget->sizeHint().width());
+  EXPECT_GE(widget->height(), widget->fontMetrics().height());
+
+  win::SetCaption(label, u"W");
+  EXPECT_LT(win::Geometry(label).width, shortCaption.width) << "and shrinks again";
+}
+
+TEST_F(WindowTest, NamedFontsKeepTheirSize) {
+  win::LabelSpec spec = LabelWith(u"ostiv System Profiler");
+  spec.font = {"Arial", 15.75, false};
+  QWidget* large = win::test::WidgetOf(win::AddLabel(window, spec));
+  spec.font = {"MS Sans Serif", 8.25, true};
+  QWidget* small = win::test::WidgetOf(win::AddLabel(window, spec));
+  EXPECT_DOUBLE_EQ(large->font().pointSizeF(), 15.75);
+  EXPECT_TRUE(small->font().bold());
+  EXPECT_GT(large->fontMetrics().height(), small->fontMetrics().height());
+  EXPECT_EQ(QFontInfo(large->font()).family(), "Liberation Sans")
+      << "Arial's metric-compatible stand-in";
+}
+
+}  // namespace

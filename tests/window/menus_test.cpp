@@ -1,0 +1,88 @@
+// Menus: titles and items in order, chosen by mouse or by shortcut.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+
+#include "window/controls.h"
+#include "window_fixture.h"
+
+namespace {
+
+using ostiv::test::TestApp;
+using ostiv::test::WindowTest;
+
+TEST_F(WindowTest, MenusKeepTheirOrderCaptionsAndShortcuts) {
+  win::Menu* file = win::AddMenu(window, u"&File");
+  win::AddMenuItem(file, {u"&New", "Ctrl+N"});
+  win::AddMenuItem(file, {u"Save &As", "F12"});
+  win::AddMenuItem(file, {u"&Quit", "F4"});
+  win::Menu* edit = win::AddMenu(window, u"&Edit");
+  win::AddMenuItem(edit, {u"&Clear", ""});
+
+  QMenuBar* bar = win::test::MenuBarOf(window);
+  ASSERT_NE(bar, nullptr);
+  const QList<QAction*> titles = bar->actions();
+  ASSERT_EQ(titles.size(), 2);
+  EXPECT_EQ(titles[0]->text(), "&File");
+  EXPECT_EQ(titles[1]->text(), "&Edit");
+  const QList<QAction*> items = titles[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), "&New");
+  EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+  EXPECT_EQ(items[1]->text(), "Save &As");
+  EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::Key_F12));
+  EXPECT_EQ(items[2]->shortcut(), QKeySequence(Qt::Key_F4));
+  EXPECT_TRUE(titles[1]->menu()->actions()[0]->shortcut().isEmpty());
+}
+
+TEST_F(WindowTest, ShortcutsAndMenuChoicesRunTheirItemsHandler) {
+  win::Menu* file = win::AddMenu(window, u"&File");
+  std::vector<std::string> ran;
+  win::MenuItem* newItem = win::AddMenuItem(file, {u"&New", "Ctrl+N"});
+  win::OnClick(newItem, [&] { ran.push_back("new"); });
+  win::OnClick(win::AddMenuItem(file, {u"Save &As", "F12"}), [&] { ran.push_back("save as"); });
+  ASSERT_TRUE(ShowActive());
+
+  QWidget* widget = win::test::WidgetOf(window);
+  QTest::keyClick(widget, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(widget, Qt::Key_F12);
+  win::test::ActionOf(newItem)->trigger();  // as a click on the item does
+  EXPECT_EQ(ran, (std::vector<std::string>{"new", "save as", "new"}));
+}
+
+TEST_F(WindowTest, MenuShortcutsWinOverTheTextBoxsOwnKeys) {
+  win::TextBoxSpec spec;
+  spec.rect = {120, 120, 4455, 3000};
+  spec.multiLine = true;
+  win::TextBox* box = win::AddTextBox(window, spec);
+  win::SetText(box, u"text");
+  win::Menu* edit = win::AddMenu(window, u"&Edit");
+  int pastes = 0;
+  int copies = 0;
+  win::OnClick(win::AddMenuItem(edit, {u"&Copy", "Ctrl+C"}), [&] { ++copies; });
+  win::OnClick(win::AddMenuItem(edit, {u"&Paste", "Ctrl+V"}), [&] { ++pastes; });
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(box);
+  ASSERT_TRUE(win::test::WidgetOf(box)->hasFocus());
+
+  win::SetSelection(box, {0, 4});
+  QTest::keyClick(win::test::WidgetOf(box), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(win::test::WidgetOf(box), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(copies, 1);
+  EXPECT_EQ(pastes, 1);
+  // Typing still reaches the box.
+  QTest::keyClicks(win::test::WidgetOf(box), "new");
+  EXPECT_EQ(win::Text(box), u"new");
+}
+
+TEST_F(WindowTest, MenuHandlerMayCloseItsOwnWindow) {
+  win::MenuItem* quit = win::AddMenuItem(win::AddMenu(window, u"&File"), {u"&Quit", "F4"});
+  win::OnClick(quit, [&] { win::CloseWindow(window); });
+  ASSERT_TRUE(ShowActive());
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_F4);
+  EXPECT_TRUE(closed);
+  win::ProcessPendingEvents(TestApp());
+}
+
+}  // namespace

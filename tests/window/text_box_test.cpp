@@ -1,0 +1,142 @@
+// Text boxes: exact text, selection in code units, locked boxes.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "window/controls.h"
+#include "window_fixture.h"
+
+namespace {
+
+using ostiv::test::TestApp;
+using ostiv::test::WindowTest;
+
+win::TextBoxSpec BoxSpec(bool multiLine, bool locked = false) {
+  win::TextBoxSpec spec;
+  spec.rect = {120, 120, 4455, 4335};
+  spec.multiLine = multiLine;
+  spec.locked = locked;
+  if (multiLine) spec.scrollBars = win::ScrollBars::Both;
+  return spec;
+}
+
+struct RoundTrip {
+  const char* name;
+  std::u16string text;
+  bool multiLineOnly = false;  // a single line box keeps it too, but shows it on one line
+};
+
+const RoundTrip RoundTrips[] = {
+    {"empty", u""},
+    {"plain", u"Enter any text you want"},
+    {"no-break space", u"a\u00A0b\u00A0"},
+    {"line separator", u"a\u2028b"},
+    {"nul", std::u16string(u"a\0b", 3)},
+    {"lone high surrogate", std::u16string{u'a', char16_t(0xD800), u'b'}},
+    {"lone low surrogate at end", std::u16string{u'a', char16_t(0xDC00)}},
+    {"reversed surrogates", std::u16string{char16_t(0xDC00), char16_t(0xD800)}},
+    {"surrogate pair", u"\U0001F600"},
+    {"tab and controls", u"\t\x01\x1B\x7F"},
+    {"replacement and byte-order marks", u"\uFFFD\uFEFF\uFFFF"},
+    {"line breaks", u"one\ntwo\n\nthree\n", true},
+    {"only line breaks", u"\n\n", true},
+};
+
+TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
+  win::TextBox* single = win::AddTextBox(window, BoxSpec(false));
+  win::TextBox* multi = win::AddTextBox(window, BoxSpec(true));
+  for (const RoundTrip& c : RoundTrips) {
+    SCOPED_TRACE(c.name);
+    win::SetText(multi, c.text);
+    EXPECT_EQ(win::Text(multi), c.text) << "multi-line";
+    win::SetSelection(multi, {0, c.text.size()});
+    EXPECT_EQ(win::SelectedText(multi), c.text) << "multi-line selection";
+    if (c.multiLineOnly) continue;
+    win::SetText(single, c.text);
+    EXPECT_EQ(win::Text(single), c.text) << "single line";
+  }
+}
+
+TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
+  for (bool multiLine : {false, true}) {
+    SCOPED_TRACE(multiLine ? "multi-line" : "single line");
+    win::TextBox* box = win::AddTextBox(window, BoxSpec(multiLine));
+    win::SetText(box, u"Hello world");
+
+    win::SetSelection(box, {6, 5});
+    EXPECT_EQ(win::SelectedText(box), u"world");
+    win::ReplaceSelection(box, u"there");
+    EXPECT_EQ(win::Text(box), u"Hello there");
+    EXPECT_EQ(win::Selection(box), (win::TextRange{11, 0})) << "caret after the new text";
+
+    win::SetSelection(box, {5, 0});
+    EXPECT_EQ(win::SelectedText(box), u"");
+    win::ReplaceSelection(box, u",\u00A0");
+    EXPECT_EQ(win::Text(box), u"Hello,\u00A0 there");
+    EXPECT_EQ(win::Selection(box), (win::TextRange{7, 0}));
+
+    win::SetSelection(box, {0, 7});
+    win::ReplaceSelection(box, u"");
+    EXPECT_EQ(win::Text(box), u" there");
+
+    win::SetSelection(box, {100, 100});
+    EXPECT_EQ(win::Selection(box), (win::TextRange{6, 0})) << "clamped to the text";
+  }
+}
+
+TEST_F(WindowTest, SelectionCountsLineBreaksAndSurrogatesAsCodeUnits) {
+  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::SetText(box, u"ab\n\U0001F600cd\nef");
+  win::SetSelection(box, {2, 5});
+  EXPECT_EQ(win::SelectedText(box), u"\n\U0001F600cd");
+  EXPECT_EQ(win::Selection(box), (win::TextRange{2, 5}));
+  win::ReplaceSelection(box, u"X\nY");
+  EXPECT_EQ(win::Text(box), u"abX\nY\nef");
+  EXPECT_EQ(win::Selection(box), (win::TextRange{5, 0}));
+}
+
+TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
+  for (bool multiLine : {false, true}) {
+    SCOPED_TRACE(multiLine ? "multi-line" : "single line");
+    win::TextBox* box = win::AddTextBox(window, BoxSpec(multiLine, true));
+    win::SetText(box, u"00 1A 2B 3C 4D 5E");
+    EXPECT_TRUE(win::IsLocked(box));
+    ASSERT_TRUE(ShowActive());
+    QWidget* widget = win::test::WidgetOf(box);
+    win::SetFocus(box);
+    QTest::keyClicks(widget, "xyz");
+    QTest::keyClick(widget, Qt::Key_Backspace);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    EXPECT_EQ(win::Text(box), u"00 1A 2B 3C 4D 5E");
+
+    // The keyboard alone selects the first two bytes and copies them.
+    QTest::keyClick(widget, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(widget, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(win::SelectedText(box), u"00 1A");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00 1A");
+
+    // Code may still change a locked box.
+    win::ReplaceSelection(box, u"FF");
+    EXPECT_EQ(win::Text(box), u"FF 2B 3C 4D 5E");
+  }
+}
+
+TEST_F(WindowTest, HorizontalBarMeansNoWrapping) {
+  win::TextBoxSpec spec = BoxSpec(true);
+  auto* both = static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, spec)));
+  EXPECT_EQ(both->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(both->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(both->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  spec.scrollBars = win::ScrollBars::Vertical;
+  auto* vertical =
+      static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, spec)));
+  EXPECT_EQ(vertical->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(vertical->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+}  // namespace
