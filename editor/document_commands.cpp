@@ -1,0 +1,55 @@
+#include "document_commands.h"
+
+#include <string>
+#include <variant>
+
+#include "document/document_file.h"
+#include "report_error.h"
+#include "window/platform_error.h"
+
+namespace editor {
+
+void Open(Form1& form) {
+  win::ShowOpen(form.CommonDialog1);
+  if (form.CommonDialog1.FileName.empty()) return;
+
+  auto opened = OpenDocument(NativePath(form.CommonDialog1.FileName), form.charset);
+  if (const auto* error = std::get_if<win::PlatformError>(&opened)) {
+    ReportError(form, *error);
+    return;
+  }
+  Document& document = std::get<Document>(opened);
+  win::SetText(form.Text1, document.text);
+  form.lineBreak = document.lineBreak;
+  win::SetCaption(form.Label4, u"File opened");
+}
+
+bool Save(Form1& form) {
+  win::ShowSave(form.CommonDialog1);
+  if (form.CommonDialog1.FileName.empty()) return false;
+
+  const Document document{win::Text(form.Text1), form.lineBreak};
+  if (auto error = SaveDocument(NativePath(form.CommonDialog1.FileName), document, form.charset)) {
+    ReportError(form, *error);
+    return false;
+  }
+  win::SetCaption(form.Label4, u"File Saved");
+  return true;
+}
+
+void SaveAs(Form1& form) {
+  if (Save(form)) win::SetCaption(form.Label4, u"File modified");
+}
+
+void Print(Form1& form) {
+  try {
+    form.services.printer.print(win::Text(form.Text1));
+    // Set after the text went out, so it does not apply to this job.
+    form.services.printer.setFontSize(28);
+    form.services.printer.endDoc();
+  } catch (const win::PlatformError& error) {
+    ReportError(form, error);
+  }
+}
+
+}  // namespace editor

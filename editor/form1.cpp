@@ -1,0 +1,103 @@
+#include "editor/form1.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "document_commands.h"
+#include "edit_commands.h"
+#include "help_commands.h"
+#include "window/common_controls.h"
+#include "window/geometry.h"
+
+namespace editor {
+namespace {
+
+using win::LightGrey;
+using win::TwipsRect;
+
+win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
+                     std::optional<win::Color> backColor) {
+  win::LabelSpec spec;
+  spec.caption = std::move(caption);
+  spec.rect = rect;
+  spec.backColor = backColor;
+  return win::AddLabel(window, spec);
+}
+
+win::MenuItem* AddItem(win::Menu* menu, std::u16string caption, std::string shortcut,
+                       std::function<void()> command) {
+  win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), std::move(shortcut)});
+  win::OnClick(item, std::move(command));
+  return item;
+}
+
+void Quit(Form1& form) {
+  // Unsaved text goes with the window: the program asks nothing.
+  win::CloseWindow(form.window);
+}
+
+}  // namespace
+
+std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
+  win::InitCommonControls();
+
+  auto form = std::make_unique<Form1>();
+  Form1* f = form.get();
+  f->services = std::move(services);
+  f->charset = LocaleCharset();
+
+  win::WindowSpec spec;
+  spec.caption = u"Ostiv Penmorrow";
+  spec.client = {4725, 5145};
+  spec.backColor = LightGrey;
+  spec.border = win::Border::FixedSingle;
+  spec.startPosition = win::StartPosition::WindowSystemDefault;
+  win::Window* w = win::CreateWindow(app, spec);
+  f->window = w;
+
+  f->CommonDialog1.owner = w;
+  f->CommonDialog1.chooser = f->services.fileChooser;
+
+  // Text1 is the only control that takes the focus, so Tab is free to do what it does in any
+  // plain-text editor: type a tab. The labels answer to their access keys instead.
+  win::TextBoxSpec text;
+  text.rect = {120, 120, 4455, 4335};
+  text.multiLine = true;
+  text.scrollBars = win::ScrollBars::Both;
+  f->Text1 = win::AddTextBox(w, text);
+  win::SetAccessibleName(f->Text1, u"Document");
+
+  // Label4 and Label3 start empty; a screen reader reads whatever message they show.
+  f->Label4 = AddLabel(w, u"", {0, 4440, 2535, 255}, std::nullopt);
+  f->Label5 = AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255}, std::nullopt);
+  f->Label1 = AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
+  f->Label2 = AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
+  f->Label3 = AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
+
+  win::OnClick(f->Label5, [f] { ShowBalloonTip(*f); });
+  win::OnClick(f->Label1, [f] { Quit(*f); });
+  win::OnClick(f->Label2, [f] { ShowVersionText(*f); });
+
+  f->mnufile = win::AddMenu(w, u"&File");
+  f->mnufilenew = AddItem(f->mnufile, u"&New", "Ctrl+N", [f] { New(*f); });
+  f->mnuopen = AddItem(f->mnufile, u"&Open", "Ctrl+O", [f] { Open(*f); });
+  f->mnufs = AddItem(f->mnufile, u"&Save", "Ctrl+S", [f] { Save(*f); });
+  f->mnufas = AddItem(f->mnufile, u"Save &As", "F12", [f] { SaveAs(*f); });
+  f->mnufp = AddItem(f->mnufile, u"&Print", "Ctrl+P", [f] { Print(*f); });
+  f->mnufqu = AddItem(f->mnufile, u"&Quit", "F4", [f] { Quit(*f); });
+
+  f->mmnue = win::AddMenu(w, u"&Edit");
+  f->mnuec1 = AddItem(f->mmnue, u"&Cut", "Ctrl+X", [f] { Cut(*f); });
+  f->mnuec0 = AddItem(f->mmnue, u"&Copy", "Ctrl+C", [f] { Copy(*f); });
+  f->mnuec = AddItem(f->mmnue, u"&Paste", "Ctrl+V", [f] { Paste(*f); });
+  f->mnucl = AddItem(f->mmnue, u"&Clear", "", [f] { Clear(*f); });
+
+  f->mnuhelp = win::AddMenu(w, u"&Help");
+  f->mnuhs = AddItem(f->mnuhelp, u"&About Ostiv Penmorrow", "", [f] { ShowAboutBox(*f); });
+
+  win::SetFocus(f->Text1);
+  return form;
+}
+
+}  // namespace editor

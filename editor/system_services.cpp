@@ -1,0 +1,17 @@
+#include "editor/form1_services.h"
+
+#include "window/about_box.h"
+
+namespace editor {
+
+Form1Services SystemServices(win::App& app) {
+  Form1Services services;
+  services.clipboard = win::SystemClipboard(app);
+  services.showError = win::StandardErrorMessage();
+  services.fileChooser = win::SystemFileChooser();
+  services.printer = win::DefaultPrinter(u"Ostiv Penmorrow");
+  services.aboutBox = win::ShellAboutA;
+  return services;
+}
+
+}  // namespace editor

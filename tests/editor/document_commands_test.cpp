@@ -1,0 +1,341 @@
+// Open, Save, Save As and Print from the File menu, with a fake file dialog and real files in
+// a temporary folder, and a fake printer.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "document/charset.h"
+#include "form1_fixture.h"
+
+namespace editor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct DocumentCommands : Form1Test {
+  QTemporaryDir dir;
+  fs::path folder = dir.path().toStdString();
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    Create();
+    // Independent of the locale the tests run in.
+    form->charset = Utf8Charset();
+  }
+
+  std::u16string Name(const fs::path& path) const { return path.u16string(); }
+
+  void OpenFile(const fs::path& path) {
+    openAnswers.push_back(Name(path));
+    Trigger(form->mnuopen);
+  }
+  void SaveFile(const fs::path& path) {
+    saveAnswers.push_back(Name(path));
+    Trigger(form->mnufs);
+  }
+};
+
+TEST_F(DocumentCommands, SaveWritesTheTextWithCrLfAndSaysFileSaved) {
+  struct Case {
+    std::u16string text;
+    std::string bytes;
+  };
+  const std::vector<Case> cases{
+      {u"", "\r\n"},
+      {u"one", "one\r\n"},
+      {u"one\ntwo\n", "one\r\ntwo\r\n\r\n"},
+      {u"Gr\u00fc\u00dfe\u00a0\U0001F600", "Gr\xc3\xbc\xc3\x9f" "e\xc2\xa0\xf0\x9f\x98\x80\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path target = folder / ("saved" + std::to_string(n++) + ".txt");
+    win::SetText(form->Text1, c.text);
+    SaveFile(target);
+    EXPECT_EQ(ReadBytes(target), c.bytes);
+    EXPECT_EQ(Status(), u"File Saved");
+    EXPECT_EQ(Text(), c.text) << "saving leaves the text as it is";
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DocumentCommands, SaveAsWritesTheSameBytesAndSaysFileModified) {
+  const fs::path target = folder / "as.txt";
+  WriteBytes(target, "old content that is longer\r\n");
+  win::SetText(form->Text1, u"a\nb");
+  saveAnswers.push_back(Name(target));
+  Trigger(form->mnufas);
+  EXPECT_EQ(ReadBytes(target), "a\r\nb\r\n");
+  EXPECT_EQ(Status(), u"File modified");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DocumentCommands, OpenShowsTheFileAndSaysFileOpened) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  };
+  const std::vector<Case> cases{
+      {"", u""},
+      {"one\r\ntwo\r\n", u"one\ntwo"},
+      {"no final break", u"no final break"},
+      {"\xc3\xa9t\xc3\xa9\n", u"\u00e9t\u00e9"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path source = folder / ("open" + std::to_string(n++) + ".txt");
+    WriteBytes(source, c.bytes);
+    win::SetText(form->Text1, u"replaced");
+    win::SetCaption(form->Label4, u"File Saved");
+    OpenFile(source);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(Status(), u"File opened");
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// Open then Save without editing gives back the file's bytes, whatever its line breaks.
+TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
+  const std::vector<std::string> files{
+      "a\nb\n", "a\r\nb\r\n", "a\rb\r", "\r\n", "x\xff\xfe y\n", std::string("nul\0byte\n", 9),
+  };
+  int n = 0;
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(n);
+    const fs::path source = folder / ("in" + std::to_string(n) + ".txt");
+    const fs::path copy = folder / ("out" + std::to_string(n++) + ".txt");
+    WriteBytes(source, bytes);
+    OpenFile(source);
+    SaveFile(copy);
+    EXPECT_EQ(ReadBytes(copy), bytes);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+// New starts a new document, written with CR LF; Clear only empties the text, so the document
+// keeps the line breaks of the file it came from.
+TEST_F(DocumentCommands, ClearKeepsTheOpenedLineBreaksAndNewGoesBackToCrLf) {
+  const fs::path source = folder / "unix.txt";
+  WriteBytes(source, "x\ny\n");
+  OpenFile(source);
+
+  Trigger(form->mnucl);
+  win::SetText(form->Text1, u"p\nq");
+  SaveFile(folder / "cleared.txt");
+  EXPECT_EQ(ReadBytes(folder / "cleared.txt"), "p\nq\n");
+
+  Trigger(form->mnufilenew);
+  win::SetText(form->Text1, u"p\nq");
+  SaveFile(folder / "new.txt");
+  EXPECT_EQ(ReadBytes(folder / "new.txt"), "p\r\nq\r\n");
+}
+
+struct DialogCommand {
+  const char* name;
+  win::MenuItem* Form1::*item;
+  bool opens;
+};
+
+const DialogCommand DialogCommands[] = {
+    {"Open", &Form1::mnuopen, true},
+    {"Save", &Form1::mnufs, false},
+    {"SaveAs", &Form1::mnufas, false},
+};
+
+TEST_F(DocumentCommands, ACancelledDialogChangesNothing) {
+  // A file chosen earlier must not be written or read again by a cancelled command.
+  const fs::path earlier = folder / "earlier.txt";
+  win::SetText(form->Text1, u"first");
+  SaveFile(earlier);
+  ASSERT_EQ(ReadBytes(earlier), "first\r\n");
+
+  for (const DialogCommand& command : DialogCommands) {
+    SCOPED_TRACE(command.name);
+    win::SetText(form->Text1, u"draft\ntext");
+    win::SetCaption(form->Label4, u"File opened");
+    (command.opens ? openAnswers : saveAnswers).push_back(std::nullopt);
+    Trigger((*form).*command.item);
+    win::ProcessPendingEvents(TestApp());
+
+    EXPECT_EQ(Text(), u"draft\ntext");
+    EXPECT_EQ(Status(), u"File opened");
+    EXPECT_EQ(ReadBytes(earlier), "first\r\n");
+    EXPECT_TRUE(form->CommonDialog1.FileName.empty());
+    EXPECT_TRUE(openAnswers.empty() && saveAnswers.empty()) << "the dialog was shown";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_TRUE(errors.empty());
+}
+
+// What a failure must leave behind: the kind and content of whatever the path names.
+std::string Describe(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return "missing";
+    case fs::file_type::directory:
+      return "folder";
+    case fs::file_type::fifo:
+      return "pipe";
+    case fs::file_type::regular:
+      return "file:" + ReadBytes(path);
+    default:
+      return "other";
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  bool opens;  // Open, or else Save and Save As
+  // Makes what the dialog will name; returns that path.
+  std::function<fs::path(const fs::path& folder)> make;
+  bool needsNonRoot = false;  // permissions do not stop root
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+fs::path MakeFifo(const fs::path& path) {
+  if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
+  return path;
+}
+
+const FailureCase FailureCases[] = {
+    {"OpenMissingFile", true, [](const fs::path& f) { return f / "missing.txt"; }},
+    {"OpenFolder", true,
+     [](const fs::path& f) {
+       fs::create_directory(f / "sub");
+       return f / "sub";
+     }},
+    {"OpenNamedPipe", true, [](const fs::path& f) { return MakeFifo(f / "pipe"); }},
+    {"OpenUnreadableFile", true,
+     [](const fs::path& f) {
+       WriteBytes(f / "secret.txt", "secret\r\n");
+       fs::permissions(f / "secret.txt", fs::perms::none);
+       return f / "secret.txt";
+     },
+     true},
+    {"SaveInMissingFolder", false, [](const fs::path& f) { return f / "nowhere" / "a.txt"; }},
+    {"SaveOverFolder", false,
+     [](const fs::path& f) {
+       fs::create_directory(f / "sub");
+       return f / "sub";
+     }},
+    {"SaveOverNamedPipe", false, [](const fs::path& f) { return MakeFifo(f / "pipe"); }},
+    {"SaveInReadOnlyFolder", false,
+     [](const fs::path& f) {
+       fs::create_directory(f / "locked");
+       WriteBytes(f / "locked" / "a.txt", "kept\r\n");
+       fs::permissions(f / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+       fs::permissions(f / "locked" / "a.txt", fs::perms::owner_read);
+       return f / "locked" / "a.txt";
+     },
+     true},
+};
+
+struct DocumentFailures : DocumentCommands, testing::WithParamInterface<FailureCase> {
+  ~DocumentFailures() override {
+    // Let the temporary folder remove what the case locked.
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, ec);
+    }
+  }
+};
+
+TEST_P(DocumentFailures, ShowTheMessageAndChangeNothing) {
+  const FailureCase& c = GetParam();
+  if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root reads and writes regardless";
+
+  const fs::path target = c.make(folder);
+  const std::string before = Describe(target);
+  const std::vector<win::MenuItem*> commands =
+      c.opens ? std::vector{form->mnuopen} : std::vector{form->mnufs, form->mnufas};
+  for (win::MenuItem* item : commands) {
+    SCOPED_TRACE(win::test::ActionOf(item)->text().toStdString());
+    errors.clear();
+    win::SetText(form->Text1, u"unsaved\nwork");
+    win::SetCaption(form->Label4, u"File opened");
+    (c.opens ? openAnswers : saveAnswers).push_back(Name(target));
+    Trigger(item);
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u) << "one message";
+    EXPECT_NE(errors[0].number, 0);
+    EXPECT_FALSE(errors[0].description.empty());
+    EXPECT_EQ(errorOwners[0], form->window);
+    EXPECT_EQ(Text(), u"unsaved\nwork");
+    EXPECT_EQ(Status(), u"File opened");
+    EXPECT_EQ(Describe(target), before);
+    EXPECT_FALSE(closed) << "the program goes on";
+    errorOwners.clear();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DocumentFailures, testing::ValuesIn(FailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failed Open keeps the line breaks of the document the user still has.
+TEST_F(DocumentCommands, AFailedOpenKeepsTheDocumentsLineBreaks) {
+  WriteBytes(folder / "unix.txt", "x\ny\n");
+  OpenFile(folder / "unix.txt");
+  OpenFile(folder / "missing.txt");
+  ASSERT_EQ(errors.size(), 1u);
+  SaveFile(folder / "after.txt");
+  EXPECT_EQ(ReadBytes(folder / "after.txt"), "x\ny\n");
+}
+
+// ---- printing ----
+
+TEST_F(DocumentCommands, PrintSendsTheWholeTextThenTheFontSizeThenEndsTheDocument) {
+  for (const std::u16string text : {u"line 1\nline 2\n\ttabbed", u""}) {
+    printerCalls.clear();
+    win::SetText(form->Text1, text);
+    win::SetCaption(form->Label4, u"File Saved");
+    Trigger(form->mnufp);
+
+    ASSERT_EQ(printerCalls.size(), 3u);
+    EXPECT_EQ(printerCalls[0].kind, PrinterCall::Print);
+    EXPECT_EQ(printerCalls[0].text, text);
+    EXPECT_EQ(printerCalls[1].kind, PrinterCall::SetFontSize);
+    EXPECT_EQ(printerCalls[1].points, 28);
+    EXPECT_EQ(printerCalls[2].kind, PrinterCall::EndDoc);
+    EXPECT_EQ(Status(), u"File Saved");
+    EXPECT_EQ(Text(), text);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DocumentCommands, APrinterErrorIsShownAndChangesNothing) {
+  printerFailsAt = PrinterCall::EndDoc;
+  win::SetText(form->Text1, u"to paper");
+  win::SetCaption(form->Label4, u"File opened");
+  Trigger(form->mnufp);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].number, 482);
+  EXPECT_EQ(errorOwners[0], form->window);
+  EXPECT_EQ(Text(), u"to paper");
+  EXPECT_EQ(Status(), u"File opened");
+  EXPECT_FALSE(closed);
+}
+
+}  // namespace
+}  // namespace editor::test
