@@ -19,6 +19,8 @@ struct Utf8Case {
   std::u16string text;
 };
 
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
+
 class Utf8Decoding : public ::testing::TestWithParam<Utf8Case> {};
 
 // Decoding gives the expected text, and encoding that text gives back the bytes.
@@ -85,6 +87,8 @@ struct EncodingCase {
   std::u16string text;
   std::string bytes;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 
 class Utf8Encoding : public ::testing::TestWithParam<EncodingCase> {};
 

@@ -66,6 +66,8 @@ std::vector<RoundTrip> Utf8RoundTrips() {
   };
 }
 
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.name; }
+
 class Utf8FileRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(Utf8FileRoundTrip, OpenThenSaveGivesTheseBytes) {
@@ -87,6 +89,8 @@ struct Opened {
   std::u16string text;
   LineBreak lineBreak;
 };
+
+void PrintTo(const Opened& c, std::ostream* out) { *out << c.name; }
 
 class OpenedDocument : public ::testing::TestWithParam<Opened> {};
 
@@ -114,6 +118,8 @@ struct Saved {
   Document document;
   std::string bytes;
 };
+
+void PrintTo(const Saved& c, std::ostream* out) { *out << c.name; }
 
 class SavedDocument : public ::testing::TestWithParam<Saved> {};
 
