@@ -1,0 +1,243 @@
+// Form2 on the offscreen platform: its controls as designed, the adapter address in a locked
+// box, its place on the screen, and the two clickable labels.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "profiler_fixture.h"
+#include "window/common_controls.h"
+
+namespace profiler::test {
+namespace {
+
+using win::TwipsRect;
+
+QColor Grey() { return QColor(0xE0, 0xE0, 0xE0); }
+
+// A background of its own in light grey, or none (transparent).
+std::optional<QColor> BackColour(win::Control* control) {
+  QWidget* widget = win::test::WidgetOf(control);
+  if (!widget->autoFillBackground()) return std::nullopt;
+  return widget->palette().color(QPalette::Window);
+}
+
+struct LabelRow {
+  const char* name;
+  win::Label* Form2::*label;
+  std::u16string caption;
+  TwipsRect rect;
+  bool grey;  // otherwise transparent
+};
+
+TEST_F(ProfilerTest, Form2LabelsAreAsDesigned) {
+  Form2* form = windows.ShowForm2();
+  const LabelRow rows[] = {
+      {"Label1", &Form2::Label1, u"ostiv System Profiler", {0, 0, 5775, 375}, true},
+      {"Label2", &Form2::Label2, u"Ostiv System  XP version: 2004(12.04.250)",
+       {1440, 480, 4335, 375}, false},
+      {"Label3", &Form2::Label3, u"Kernel version: 11.4.60", {1440, 840, 3615, 375}, false},
+      {"Label6", &Form2::Label6, u"System Drives", {360, 1320, 1575, 255}, false},
+      {"Label9", &Form2::Label9, u"&Windows version information", {240, 1800, 2415, 255}, false},
+      {"Label10", &Form2::Label10, u"", {1800, 1800, 2895, 255}, false},
+      {"Label7", &Form2::Label7, u"&Network information", {0, 2160, 3855, 255}, false},
+      {"Label8", &Form2::Label8, u"Network adaptor MAC address:", {0, 2520, 2415, 255}, false},
+      {"Label5", &Form2::Label5, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255},
+       false},
+      {"Label4", &Form2::Label4, u"&Quit", {5880, 4320, 1095, 255}, true},
+  };
+  for (const LabelRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    win::Label* label = form->*row.label;
+    EXPECT_EQ(Utf8(win::Caption(label)), Utf8(row.caption));
+    EXPECT_EQ(win::Geometry(label), row.rect);
+    EXPECT_TRUE(win::IsVisible(label));
+    EXPECT_EQ(BackColour(label), row.grey ? std::optional(Grey()) : std::nullopt);
+  }
+
+  const QFont arial = win::test::WidgetOf(form->Label1)->font();
+  EXPECT_EQ(arial.family(), "Arial");
+  EXPECT_DOUBLE_EQ(arial.pointSizeF(), 15.75);
+  for (win::Label* label : {form->Label2, form->Label3}) {
+    const QFont font = win::test::WidgetOf(label)->font();
+    EXPECT_EQ(font.family(), "MS Sans Serif");
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 9.75);
+    EXPECT_FALSE(font.bold());
+  }
+  const QFont bold = win::test::WidgetOf(form->Label7)->font();
+  EXPECT_EQ(bold.family(), "MS Sans Serif");
+  EXPECT_DOUBLE_EQ(bold.pointSizeF(), 8.25);
+  EXPECT_TRUE(bold.bold());
+  // The others keep the window's font, and the row of plain labels looks alike.
+  EXPECT_EQ(win::test::WidgetOf(form->Label8)->font(), win::test::WidgetOf(form->Label6)->font());
+  EXPECT_FALSE(win::test::WidgetOf(form->Label8)->font().bold());
+}
+
+TEST_F(ProfilerTest, Form2WindowPictureDrivesLineAndTextBoxAreAsDesigned) {
+  const int commonControlsBefore = win::InitCommonControlsCallCount();
+  Form2* form = windows.ShowForm2();
+  EXPECT_EQ(win::InitCommonControlsCallCount(), commonControlsBefore + 1);
+
+  EXPECT_EQ(Utf8(win::Caption(form->window)), "Ostiv System Profiler 8");
+  EXPECT_EQ(win::ClientSize(form->window), (win::TwipsSize{6945, 4605}));
+  QWidget* top = win::test::WidgetOf(form->window);
+  EXPECT_EQ(top->palette().color(QPalette::Window), Grey());
+  EXPECT_NE(top->minimumSize(), top->maximumSize()) << "the default frame can be resized";
+
+  EXPECT_EQ(win::Geometry(form->Picture1), (TwipsRect{480, 600, 480, 480}));
+  EXPECT_EQ(BackColour(form->Picture1), Grey());
+  EXPECT_EQ(static_cast<QLabel*>(win::test::WidgetOf(form->Picture1))->frameShape(),
+            QFrame::NoFrame);
+
+  EXPECT_EQ(win::Geometry(form->Drive1), (TwipsRect{1560, 1320, 4335, 315}));
+  auto* drives = static_cast<QComboBox*>(win::test::WidgetOf(form->Drive1));
+  EXPECT_GT(drives->count(), 0) << "the root file system at least";
+  EXPECT_FALSE(drives->isEditable());
+
+  // A horizontal rule one pixel high from x 0 to 6480.
+  EXPECT_EQ(win::Geometry(form->Line1), (TwipsRect{0, 2400, 6480, 15}));
+
+  EXPECT_EQ(win::Geometry(form->Text1), (TwipsRect{0, 2880, 4695, 375}));
+  EXPECT_TRUE(win::IsLocked(form->Text1));
+}
+
+TEST_F(ProfilerTest, Form2ShowsTheAdapterAddressReadOnlyButSelectable) {
+  Form2* form = windows.ShowForm2();
+  EXPECT_EQ(statusRequests, 1) << "the load asks the adapter once";
+  EXPECT_EQ(Utf8(win::Text(form->Text1)), "00 0C 29 0A FF 01");
+
+  auto* edit = static_cast<QLineEdit*>(win::test::WidgetOf(form->Text1));
+  QApplication::setActiveWindow(win::test::WidgetOf(form->window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win::test::WidgetOf(form->window)));
+  edit->setFocus();
+  QTest::keyClicks(edit, "typed");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(Utf8(win::Text(form->Text1)), "00 0C 29 0A FF 01") << "the user cannot edit it";
+
+  QApplication::clipboard()->clear();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Utf8(win::SelectedText(form->Text1)), "00 0C 29 0A FF 01");
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "00 0C 29 0A FF 01") << "but can copy it";
+}
+
+TEST_F(ProfilerTest, Form2IsCentredOnTheScreenWhenFirstShown) {
+  Form2* form = windows.ShowForm2();
+  const win::TwipsSize screen = win::ScreenSize(TestApp());
+  const TwipsRect outer = win::OuterRect(form->window);
+  // Off by at most the frame's thickness, which the window system tells only once the window
+  // is on screen, and a pixel of rounding.
+  const int slack = (outer.width - win::ClientSize(form->window).width) / 2 + 15;
+  EXPECT_LE(std::abs(outer.left - (screen.width - outer.width) / 2), slack)
+      << outer.left << "," << outer.top << " " << outer.width << "x" << outer.height << " on "
+      << screen.width << "x" << screen.height;
+  EXPECT_LE(std::abs(outer.top - (screen.height - outer.height) / 2), slack);
+}
+
+TEST_F(ProfilerTest, Form2ControlsAreNamedForScreenReadersAndTabbedTopToBottom) {
+  Form2* form = windows.ShowForm2();
+  EXPECT_EQ(win::test::WidgetOf(form->Text1)->accessibleName(), "Network adaptor MAC address");
+  EXPECT_EQ(win::test::WidgetOf(form->Drive1)->accessibleName(), "System Drives");
+  EXPECT_EQ(win::test::WidgetOf(form->Picture1)->accessibleName(), "Ostiv System Profiler icon");
+  EXPECT_EQ(win::test::WidgetOf(form->Label9)->accessibleName(), "Windows version information");
+  EXPECT_EQ(win::test::WidgetOf(form->Label4)->accessibleName(), "Quit");
+
+  // The controls Tab visits, in the order it visits them.
+  QWidget* client = win::test::ClientAreaOf(form->window);
+  std::vector<QWidget*> visited;
+  for (QWidget* w = client->nextInFocusChain(); w != client; w = w->nextInFocusChain()) {
+    if (client->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) visited.push_back(w);
+  }
+  const std::vector<QWidget*> expected{win::test::WidgetOf(form->Drive1),
+                                       win::test::WidgetOf(form->Text1)};
+  EXPECT_EQ(visited, expected);
+}
+
+// Runs the message loop with `steps` queued, as the program does; closes every window after
+// 10 s so that a program that never ends fails instead of hanging.
+bool RunLoopWith(const std::vector<std::function<void()>>& steps, int& exitCode) {
+  for (const auto& step : steps) win::Post(TestApp(), step);
+  bool timedOut = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    timedOut = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+  });
+  watchdog.start(10000);
+  exitCode = win::RunMessageLoop(TestApp());
+  // Steps still queued, had the loop ended early, run now while the caller's captures live.
+  Settle();
+  return !timedOut;
+}
+
+TEST_F(ProfilerTest, QuitClosesForm2AndTheProgramEnds) {
+  Form2* form = windows.ShowForm2();
+  QPointer<QWidget> widget = win::test::WidgetOf(form->window);
+  int exitCode = -1;
+  ASSERT_TRUE(RunLoopWith({[&] {
+                            if (Form2* open = windows.form2.Get()) Click(open->Label4);
+                          }},
+                          exitCode))
+      << "the loop did not end";
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(windows.form2.Get(), nullptr);
+  EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
+  Settle();
+  EXPECT_TRUE(widget.isNull()) << "the window and its controls are destroyed";
+}
+
+TEST_F(ProfilerTest, TheProgramEndsOnlyWhenItsLastWindowCloses) {
+  windows.ShowForm2();
+  std::vector<std::string> seen;
+  const auto note = [&](const char* step) {
+    seen.push_back(step + std::string(": ") + std::to_string(win::OpenWindowCount(TestApp())));
+  };
+  // Each step finds its window afresh; a missing one is noted rather than clicked.
+  const auto onForm2 = [&](std::function<void(Form2&)> act) {
+    return [&, act] {
+      if (Form2* form = windows.form2.Get()) act(*form);
+      else note("no Form2");
+    };
+  };
+  const auto onInfo = [&](std::function<void(Frmwininfo&)> act) {
+    return [&, act] {
+      if (Frmwininfo* info = windows.frmwininfo.Get()) act(*info);
+      else note("no frmwininfo");
+    };
+  };
+  const auto closeBox = [](win::Window* window) { win::test::WidgetOf(window)->close(); };
+  int exitCode = -1;
+  ASSERT_TRUE(RunLoopWith(
+      {
+          onForm2([](Form2& form) { Click(form.Label9); }),
+          [&] { note("info opened"); },
+          onForm2([](Form2& form) { Click(form.Label4); }),
+          [&] { note("Form2 quit"); },
+          // Back to a new Form2, from the only window left.
+          onInfo([](Frmwininfo& info) { Click(info.lblreturn); }),
+          [&] { note("returned"); },
+          onForm2([](Form2& form) { Click(form.Label9); }),
+          onForm2([&](Form2& form) { closeBox(form.window); }),
+          [&] { note("Form2 closed"); },
+          onInfo([&](Frmwininfo& info) { closeBox(info.window); }),
+      },
+      exitCode))
+      << "the loop did not end";
+  EXPECT_EQ(exitCode, 0);
+  const std::vector<std::string> expected{"info opened: 2", "Form2 quit: 1", "returned: 1",
+                                          "Form2 closed: 1"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(statusRequests, 2) << "the new Form2 asked the adapter again";
+  EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
+}
+
+}  // namespace
+}  // namespace profiler::test
