@@ -93,15 +93,16 @@ TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
   EXPECT_EQ(versions, 2);
 }
 
-TEST_F(WindowTest, LabelWithoutClickHandlerIgnoresItsAccessKey) {
+TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
   win::AddLabel(window, LabelWith(u"&Network information"));
   int clicks = 0;
-  win::LabelSpec spec = LabelWith(u"Click &me");
+  win::LabelSpec spec = LabelWith(u"&New");
   spec.rect.top = 2400;
   win::OnClick(win::AddLabel(window, spec), [&] { ++clicks; });
   ASSERT_TRUE(ShowActive());
+  // Were both labels to claim Alt+N, the key would be ambiguous and run neither.
   QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
-  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(clicks, 1);
 }
 
 // Draws the client area and returns the colour at a point of the label.

@@ -49,6 +49,14 @@ TEST_F(WindowTest, ShortcutsAndMenuChoicesRunTheirItemsHandler) {
   QTest::keyClick(widget, Qt::Key_F12);
   win::test::ActionOf(newItem)->trigger();  // as a click on the item does
   EXPECT_EQ(ran, (std::vector<std::string>{"new", "save as", "new"}));
+
+  // Access keys: Alt+F opens the menu, A chooses "Save &As".
+  QTest::keyClick(widget, Qt::Key_F, Qt::AltModifier);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup, Qt::Key_A);
+  EXPECT_EQ(ran.back(), "save as");
+  EXPECT_EQ(ran.size(), 4u);
 }
 
 TEST_F(WindowTest, MenuShortcutsWinOverTheTextBoxsOwnKeys) {

@@ -43,6 +43,10 @@ const RoundTrip RoundTrips[] = {
     {"replacement and byte-order marks", u"\uFFFD\uFEFF\uFFFF"},
     {"line breaks", u"one\ntwo\n\nthree\n", true},
     {"only line breaks", u"\n\n", true},
+    {"carriage returns", u"a\r\nb\rc\r", true},
+    {"paragraph separator", u"a\u2029b", true},
+    {"frame marks", u"\uFDD0a\uFDD1", true},
+    {"stand-in itself", u"\uFFFD\r\uFFFD", true},
 };
 
 TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
@@ -95,6 +99,28 @@ TEST_F(WindowTest, SelectionCountsLineBreaksAndSurrogatesAsCodeUnits) {
   EXPECT_EQ(win::Selection(box), (win::TextRange{2, 5}));
   win::ReplaceSelection(box, u"X\nY");
   EXPECT_EQ(win::Text(box), u"abX\nY\nef");
+  EXPECT_EQ(win::Selection(box), (win::TextRange{5, 0}));
+}
+
+TEST_F(WindowTest, KeptCodeUnitsSurviveTheUsersEdits) {
+  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(box);
+  QWidget* widget = win::test::WidgetOf(box);
+  win::SetText(box, u"a\rb\r\nc");
+  win::SetSelection(box, {1, 0});
+  QTest::keyClicks(widget, "X");  // before the "\r"
+  win::SetSelection(box, {3, 0});
+  QTest::keyClicks(widget, "Y");  // just after it
+  EXPECT_EQ(win::Text(box), u"aX\rYb\r\nc");
+  win::SetSelection(box, {1, 3});
+  EXPECT_EQ(win::SelectedText(box), u"X\rY");
+  win::SetSelection(box, {3, 0});
+  QTest::keyClick(widget, Qt::Key_Backspace);  // deletes the "\r"
+  EXPECT_EQ(win::Text(box), u"aXYb\r\nc");
+  win::SetSelection(box, {4, 0});
+  win::ReplaceSelection(box, u"\u2029");
+  EXPECT_EQ(win::Text(box), u"aXYb\u2029\r\nc");
   EXPECT_EQ(win::Selection(box), (win::TextRange{5, 0}));
 }
 

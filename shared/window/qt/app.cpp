@@ -15,8 +15,9 @@ namespace win {
 
 void AppDeleter::operator()(App* app) const {
   if (!app) return;
-  // Windows still open belong to this App; they must go before the toolkit does.
-  for (Window* window : std::vector<Window*>(app->windows)) qt::DestroyNow(window);
+  // Windows still open belong to this App and must go before the toolkit does. Their destroy
+  // handlers do not run: the program is ending, and whatever they would tell may be gone.
+  for (Window* window : std::vector<Window*>(app->windows)) qt::DeleteWithoutHandlers(window);
   app->windows.clear();
   if (app->application) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

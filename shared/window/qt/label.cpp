@@ -19,6 +19,9 @@ class LabelWidget final : public QLabel {
     QLabel::mousePressEvent(event);
   }
 
+  // The second press of a double click is no new click, as on the platform.
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
   void mouseReleaseEvent(QMouseEvent* event) override {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());

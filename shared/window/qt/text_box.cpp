@@ -16,12 +16,6 @@ const TextBoxState* TextBoxOf(const TextBox* box) {
   return static_cast<const TextBoxState*>(box);
 }
 
-QString RawDocumentText(const QString& raw) {
-  QString text = raw;
-  text.replace(QChar::ParagraphSeparator, u'\n');
-  return text;
-}
-
 namespace {
 
 QPlainTextEdit* MakeMultiLine(const TextBoxSpec& spec, QWidget* parent) {
@@ -60,6 +54,7 @@ TextBox* AddTextBox(Window* window, const TextBoxSpec& spec) {
   state->settings = spec;
   if (spec.multiLine) {
     state->lines = qt::MakeMultiLine(spec, window->client);
+    state->document = std::make_unique<qt::DocumentText>(state->lines);
     state->widget = state->lines;
   } else {
     state->line = qt::MakeSingleLine(spec, window->client);
@@ -79,37 +74,31 @@ void SetText(TextBox* box, std::u16string_view text) {
   if (state->line) {
     state->line->setText(qtext);
   } else {
-    state->lines->setPlainText(qtext);
+    state->document->Set(qtext);
   }
 }
 
 std::u16string Text(const TextBox* box) {
   const qt::TextBoxState* state = qt::TextBoxOf(box);
   if (state->line) return state->line->text().toStdU16String();
-  return qt::RawDocumentText(state->lines->document()->toRawText()).toStdU16String();
+  return state->document->Get().toStdU16String();
 }
 
 std::u16string SelectedText(const TextBox* box) {
   const qt::TextBoxState* state = qt::TextBoxOf(box);
   if (state->line) return state->line->selectedText().toStdU16String();
-  return qt::RawDocumentText(state->lines->textCursor().selectedText()).toStdU16String();
+  return state->document->Selected().toStdU16String();
 }
 
 void ReplaceSelection(TextBox* box, std::u16string_view text) {
   qt::TextBoxState* state = qt::TextBoxOf(box);
   const QString qtext = qt::ToQString(text);
   if (state->line) {
-    // QLineEdit::insert refuses nothing for read-only boxes set by code, but check anyway:
-    // a locked box is locked for the user, not for the program.
-    const bool readOnly = state->line->isReadOnly();
-    state->line->setReadOnly(false);
+    // Read-only stops the user only; insert works on a locked box as well.
     state->line->insert(qtext);
-    state->line->setReadOnly(readOnly);
     return;
   }
-  QTextCursor cursor = state->lines->textCursor();
-  cursor.insertText(qtext);
-  state->lines->setTextCursor(cursor);
+  state->document->ReplaceSelection(qtext);
 }
 
 TextRange Selection(const TextBox* box) {

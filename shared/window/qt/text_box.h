@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <memory>
+
 #include "control_state.h"
+#include "document_text.h"
 
 namespace win::qt {
 
@@ -13,13 +16,10 @@ struct TextBoxState final : TextBox, ControlState {
   TextBoxSpec settings;  // the text is read from the widget when needed
   QLineEdit* line = nullptr;        // single-line boxes
   QPlainTextEdit* lines = nullptr;  // multi-line boxes
+  std::unique_ptr<DocumentText> document;  // the exact text of a multi-line box
 };
 
 TextBoxState* TextBoxOf(TextBox* box);
 const TextBoxState* TextBoxOf(const TextBox* box);
-
-// The document's raw text with its block separators (U+2029) read back as "\n". Unlike
-// toPlainText it leaves U+00A0 and U+2028 alone.
-QString RawDocumentText(const QString& raw);
 
 }  // namespace win::qt

@@ -87,10 +87,11 @@ void Destroy(Window* window) {
   ScheduleLastWindowCheck(app);
 }
 
-void DestroyNow(Window* window) {
-  WindowWidget* widget = window->widget;
-  Destroy(window);
-  delete widget;
+void DeleteWithoutHandlers(Window* window) {
+  window->onDestroyed.clear();
+  window->destroyed = true;
+  std::erase(window->app->windows, window);
+  delete window->widget;
 }
 
 }  // namespace qt

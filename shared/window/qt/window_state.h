@@ -73,8 +73,8 @@ class WindowWidget final : public QWidget {
 // destroyed). The close box and CloseWindow both end here.
 void Destroy(Window* window);
 
-// Destroys the window and deletes its widgets at once; for shutting the App down.
-void DestroyNow(Window* window);
+// Deletes the window and its widgets at once, running no handlers; for shutting the App down.
+void DeleteWithoutHandlers(Window* window);
 
 int MenuBarHeight(const Window* window);
 
