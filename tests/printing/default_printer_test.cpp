@@ -1,0 +1,264 @@
+// The default printer end to end: Qt's print support and libcups against a private CUPS server
+// whose default queue prints into a PDF file, read back with the poppler tools.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "printed_document.h"
+#include "private_cups_server.h"
+#include "window/printer.h"
+
+namespace ostiv::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+struct TestDocument {
+  std::u16string text;
+  std::vector<std::string> shortLines;              // fit on one printed line
+  std::vector<std::vector<std::string>> longLines;  // the words of lines several pages wide
+  std::string unbrokenWord;                         // one word wider than the page
+};
+
+std::u16string Widen(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// 250 lines, enough for three pages and more in a small default font, with all three kinds
+// of line break and, every 50 lines, a line of 60 words.
+TestDocument ManyShortAndLongLines() {
+  TestDocument document;
+  for (int i = 1; i <= 250; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", i);
+    std::string line;
+    if (i % 50 == 0) {
+      std::vector<std::string> words;
+      for (int k = 1; k <= 60; ++k) words.push_back("long" + std::string(number) + "w" + std::to_string(k));
+      for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+      document.longLines.push_back(words);
+    } else if (i == 101) {
+      line = "run";
+      for (int k = 0; k < 50; ++k) line += "0123456789";
+      document.unbrokenWord = line;
+    } else {
+      line = "Line " + std::string(number) + " of the test document";
+      document.shortLines.push_back(line);
+    }
+    document.text += Widen(line);
+    if (i < 250) document.text += i % 7 == 0 ? u"\n" : i % 11 == 0 ? u"\r" : u"\r\n";
+  }
+  return document;
+}
+
+struct PrintedToken {
+  std::string text;
+  std::size_t line;
+};
+
+std::vector<PrintedToken> Tokens(const PrintedDocument& printed) {
+  std::vector<PrintedToken> tokens;
+  for (std::size_t line = 0; line < printed.lines.size(); ++line) {
+    std::size_t at = 0;
+    const std::string& text = printed.lines[line];
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      tokens.push_back({text.substr(at, end - at), line});
+      at = end;
+    }
+  }
+  return tokens;
+}
+
+const PrintedWord* FindWord(const PrintedDocument& printed, const std::string& text) {
+  for (const PrintedPage& page : printed.pages) {
+    for (const PrintedWord& word : page.words) {
+      if (word.text == text) return &word;
+    }
+  }
+  return nullptr;
+}
+
+double Height(const PrintedWord* word) { return word ? word->yMax - word->yMin : 0; }
+
+// A 28 pt line is taller than 28 pt on paper; the default font is far smaller.
+constexpr double kMaxDefaultFontHeight = 28 * 0.6;
+
+TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  const TestDocument document = ManyShortAndLongLines();
+
+  // The editor's Print: the text, then 28 pt, then the end of the document.
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  printer.print(document.text);
+  printer.setFontSize(28);
+  printer.endDoc();
+
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument printed = ReadPrintedDocument(server.printedFile());
+
+  EXPECT_GE(printed.pages.size(), 3u);
+  for (std::size_t p = 0; p < printed.pages.size(); ++p) {
+    const PrintedPage& page = printed.pages[p];
+    EXPECT_FALSE(page.words.empty()) << "page " << p + 1 << " is blank";
+    for (const PrintedWord& word : page.words) {
+      EXPECT_TRUE(word.xMin >= 0 && word.xMax <= page.width && word.yMin >= 0 && word.yMax <= page.height)
+          << "'" << word.text << "' on page " << p + 1 << " lies off the paper";
+      EXPECT_LT(word.yMax - word.yMin, kMaxDefaultFontHeight) << "'" << word.text << "' is not in the default font";
+    }
+  }
+
+  // Each short line is a printed line of its own, in the document's order.
+  std::size_t next = 0;
+  for (const std::string& line : document.shortLines) {
+    const auto found = std::find(printed.lines.begin() + static_cast<std::ptrdiff_t>(next), printed.lines.end(), line);
+    ASSERT_NE(found, printed.lines.end()) << "missing or out of order: " << line;
+    next = static_cast<std::size_t>(found - printed.lines.begin()) + 1;
+  }
+
+  // Each long line keeps all its words, in order, over three printed lines or more.
+  const std::vector<PrintedToken> tokens = Tokens(printed);
+  for (const std::vector<std::string>& words : document.longLines) {
+    auto at = tokens.begin();
+    std::size_t firstLine = 0;
+    for (const std::string& word : words) {
+      at = std::find_if(at, tokens.end(), [&](const PrintedToken& token) { return token.text == word; });
+      ASSERT_NE(at, tokens.end()) << "missing or out of order: " << word;
+      if (&word == &words.front()) firstLine = at->line;
+    }
+    EXPECT_GE(at->line - firstLine, 2u) << words.front() << " was not wrapped over several lines";
+  }
+
+  // A word wider than the page is broken inside, and no character of it is lost.
+  std::string joined;
+  for (const std::string& line : printed.lines) {
+    joined += line;
+    EXPECT_EQ(line.find(document.unbrokenWord), std::string::npos) << "the wide word was not broken";
+  }
+  std::erase(joined, ' ');
+  EXPECT_THAT(joined, HasSubstr(document.unbrokenWord));
+}
+
+TEST(DefaultPrinter, EmptyTextPrintsOneEmptyPage) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  printer.print(u"");
+  printer.setFontSize(28);
+  printer.endDoc();
+
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument printed = ReadPrintedDocument(server.printedFile());
+  EXPECT_EQ(printed.pages.size(), 1u);
+  EXPECT_THAT(printed.lines, IsEmpty());
+}
+
+TEST(DefaultPrinter, FontSizeAppliesToLaterItemsUntilTheDocumentEnds) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+
+  printer.print(u"before");
+  printer.setFontSize(28);
+  printer.print(u"after");
+  printer.endDoc();
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument first = ReadPrintedDocument(server.printedFile());
+  EXPECT_LT(Height(FindWord(first, "before")), kMaxDefaultFontHeight);
+  EXPECT_GT(Height(FindWord(first, "after")), 28.0);
+
+  printer.print(u"next");
+  printer.endDoc();
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED, IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument second = ReadPrintedDocument(server.printedFile());
+  EXPECT_THAT(second.lines, ElementsAre("next"));
+  EXPECT_GT(Height(FindWord(second, "next")), 0.0);
+  EXPECT_LT(Height(FindWord(second, "next")), kMaxDefaultFontHeight);
+}
+
+TEST(DefaultPrinter, EndingAnEmptyDocumentSendsNoJob) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  printer.setFontSize(28);
+  printer.endDoc();
+  EXPECT_THAT(server.WaitForJobs(), IsEmpty());
+}
+
+win::PlatformError EndDocError(win::Printer& printer) {
+  try {
+    printer.endDoc();
+  } catch (const win::PlatformError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "endDoc did not fail";
+  return {};
+}
+
+std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
+
+TEST(DefaultPrinter, RefusedJobIsAPrinterErrorNamingTheQueue) {
+  PrivateCupsServer server(QueueSetup::DefaultQueueRefusing);
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  printer.print(u"refused");
+
+  const win::PlatformError error = EndDocError(printer);
+  EXPECT_EQ(error.number, win::kPrinterErrorNumber);
+  EXPECT_THAT(Narrow(error.description), StartsWith("Printer error"));
+  EXPECT_THAT(Narrow(error.description), HasSubstr("\"OstivTest\""));
+  EXPECT_THAT(Narrow(error.description), HasSubstr("not accepting jobs"));
+  EXPECT_THAT(server.WaitForJobs(), IsEmpty());
+}
+
+enum class ServerState { NoQueue, QueueWithoutDefault, NoServer };
+
+struct NoDefaultCase {
+  const char* name;
+  ServerState state;
+  const char* expectedDescription;
+};
+
+void PrintTo(const NoDefaultCase& noDefault, std::ostream* out) { *out << noDefault.name; }
+
+class NoDefaultPrinter : public ::testing::TestWithParam<NoDefaultCase> {};
+
+TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
+  std::optional<PrivateCupsServer> server;
+  std::optional<CupsServerVariable> nowhere;
+  switch (GetParam().state) {
+    case ServerState::NoQueue: server.emplace(QueueSetup::NoQueue); break;
+    case ServerState::QueueWithoutDefault: server.emplace(QueueSetup::QueueWithoutDefault); break;
+    case ServerState::NoServer: nowhere.emplace("/nonexistent/ostiv/cups.sock"); break;
+  }
+  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  printer.print(u"lost");
+
+  const win::PlatformError error = EndDocError(printer);
+  EXPECT_EQ(error.number, win::kNoDefaultPrinterErrorNumber);
+  EXPECT_THAT(Narrow(error.description), StartsWith(GetParam().expectedDescription));
+
+  // The failed document's items are gone: ending again sends nothing and reports nothing.
+  EXPECT_NO_THROW(printer.endDoc());
+  if (server) {
+    EXPECT_THAT(server->WaitForJobs(), IsEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, NoDefaultPrinter,
+    ::testing::Values(NoDefaultCase{"NoQueue", ServerState::NoQueue, "There is no default printer."},
+                      NoDefaultCase{"QueueWithoutDefault", ServerState::QueueWithoutDefault,
+                                    "There is no default printer."},
+                      NoDefaultCase{"NoServer", ServerState::NoServer,
+                                    "There is no default printer: the print server \"/nonexistent/ostiv/cups.sock\" "
+                                    "is not available"}),
+    [](const ::testing::TestParamInfo<NoDefaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostiv::test

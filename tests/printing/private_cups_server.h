@@ -1,0 +1,68 @@
+#pragma once
+// A CUPS server of the test's own: cupsd in the foreground with its configuration, spool and
+// logs in a fresh folder under /tmp, reachable only through a unix socket in that folder. While
+// it lives, CUPS_SERVER names that socket, so libcups in this process (and Qt's print support
+// through it) talks to this server and never to the system's.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include <cups/ipp.h>
+
+namespace ostiv::test {
+
+inline constexpr const char* kTestQueueName = "OstivTest";
+
+enum class QueueSetup {
+  DefaultQueue,            // OstivTest, the server's default, prints into printedFile()
+  DefaultQueueRefusing,    // the same queue, not accepting jobs
+  QueueWithoutDefault,     // the same queue, but the server has no default destination
+  NoQueue,                 // a server without any queue
+};
+
+// Points libcups in this process at a socket path for as long as it lives.
+class CupsServerVariable {
+ public:
+  explicit CupsServerVariable(const std::string& server);
+  ~CupsServerVariable();
+  CupsServerVariable(const CupsServerVariable&) = delete;
+  CupsServerVariable& operator=(const CupsServerVariable&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+class PrivateCupsServer {
+ public:
+  // Starts cupsd and waits until it answers; throws std::runtime_error (with its log) if not.
+  explicit PrivateCupsServer(QueueSetup setup);
+  ~PrivateCupsServer();
+  PrivateCupsServer(const PrivateCupsServer&) = delete;
+  PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+  // The file that the queue's device writes each printed job into (a PDF).
+  std::filesystem::path printedFile() const { return folder_ / "device" / "printed.pdf"; }
+
+  // Waits until no job is pending or printing and returns the states of all jobs the server
+  // has seen; throws std::runtime_error when jobs are still open after the timeout.
+  std::vector<ipp_jstate_t> WaitForJobs(std::chrono::seconds timeout = std::chrono::seconds(60)) const;
+
+  // The server's error log, for failure messages.
+  std::string ErrorLog() const;
+
+ private:
+  void WriteConfiguration(QueueSetup setup) const;
+  void Launch();
+  void WaitUntilAnswering();
+  void Stop();
+
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  std::optional<CupsServerVariable> variable_;
+};
+
+}  // namespace ostiv::test
