@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The built ostivprof on a private X server, used the way a person uses it.
 # Usage: ostivprof_test.sh CASE BINARY
-#   close-box    the main window's close box ends the program
+#   close-box    the main window, with its icon, ends the program from its close box
 #   quit-label   Alt+Q (the "&Quit" label) ends the program
 #   last-window  with the Windows Information window open, closing the main window leaves the
-#                program running; closing that last window ends it
+#                program running; closing that last window ends it. Each window has its own icon
 source "$(dirname "$0")/xvfb_session.sh"
 
 case_name=$1 binary=$2
@@ -17,6 +17,7 @@ main=$(wait_for_window "$main_title")
 
 case $case_name in
   close-box)
+    window_icon "$main" >/dev/null
     request_close "$main"
     expect_program_exit_0 "its window's close box was used"
     ;;
@@ -27,6 +28,10 @@ case $case_name in
   last-window)
     press_keys_in "$main" alt+w
     info=$(wait_for_window "$info_title")
+    info_icon=$(window_icon "$info")
+    main_icon=$(window_icon "$main")
+    [[ $info_icon != "$main_icon" ]] ||
+      fail "\"$info_title\" shows the main window's icon instead of its own"
     press_keys_in "$main" alt+q
     for _ in $(seq 50); do window_is_mapped "$main_title" || break; sleep 0.1; done
     window_is_mapped "$main_title" && fail "Alt+Q did not close the main window"

@@ -46,6 +46,14 @@ window_is_mapped() {
   [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]
 }
 
+# Prints the window's icon as xprop draws it; fails when the window carries none.
+window_icon() {
+  local icon
+  icon=$(xprop -id "$1" _NET_WM_ICON)
+  [[ $icon == *"Icon ("* ]] || fail "window $1 carries no icon"
+  echo "$icon"
+}
+
 # Gives the window the keyboard focus (there is no window manager to do it) and types keys.
 press_keys_in() {
   local window=$1
