@@ -67,6 +67,17 @@ TEST_F(WindowTest, CaptionShowsWithoutItsAccessKeyMarker) {
   }
 }
 
+TEST_F(WindowTest, AccessibleNameFollowsTheCaptionUntilSetItself) {
+  win::Label* label = win::AddLabel(window, LabelWith(u"&Quit"));
+  win::ButtonSpec spec;
+  spec.caption = u"&Display Windows Information";
+  win::Button* button = win::AddButton(window, spec);
+  EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Display Windows Information");
+  win::SetAccessibleName(label, u"Quit the profiler");
+  win::SetCaption(label, u"&Exit");
+  EXPECT_EQ(win::test::WidgetOf(label)->accessibleName(), "Quit the profiler");
+}
+
 TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
   int quits = 0;
   int versions = 0;

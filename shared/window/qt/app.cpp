@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
+#include <utility>
 
 #include "app_state.h"
 #include "fonts.h"
