@@ -1,5 +1,6 @@
 #include "profiler_windows/form2.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 

@@ -1,6 +1,8 @@
 #include "profiler_windows/frmwininfo.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "profiler_windows/centred_origin.h"
@@ -15,9 +17,9 @@ namespace {
 using win::TwipsRect;
 
 constexpr std::array<std::u16string_view, InfoRowCount> RowCaptions{
-    u"Windows version",   u"Version number",  u"Build number",    u"Service Pack/misc",
-    u"Platform identifier", u"Together",      u"IsWin95 returns", u"IsWin98 returns",
-    u"IsWinME returns",   u"IsWinNT4 returns", u"IsWin2000 returns", u"IsWinXP returns",
+    u"Windows version",  u"Version number",    u"Build number",     u"Service Pack/misc",
+    u"Platform identifier", u"Together",       u"IsWin95 returns",  u"IsWin98 returns",
+    u"IsWinME returns",  u"IsWinNT4 returns",  u"IsWin2000 returns", u"IsWinXP returns",
     u"GetWinVer returns"};
 
 std::u16string BooleanText(bool value) { return value ? u"True" : u"False"; }

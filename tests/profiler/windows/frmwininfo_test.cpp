@@ -313,7 +313,7 @@ TEST_F(ProfilerTest, ReopenedFrmwininfoStartsEmpty) {
   ASSERT_NE(Texts(*info), EmptyRows);
   win::test::WidgetOf(info->window)->close();  // the close box
   EXPECT_EQ(windows.frmwininfo.Get(), nullptr);
-  ASSERT_NE(windows.form2.Get(), nullptr) << "the close box does not return to Form2... ";
+  ASSERT_NE(windows.form2.Get(), nullptr) << "only frmwininfo closes";
   Settle();
 
   info = OpenFrmwininfo();
@@ -340,9 +340,9 @@ TEST_F(ProfilerTest, Label9TwiceLeavesOneFrmwininfo) {
 }
 
 TEST_F(ProfilerTest, ReturnLinkClosesFrmwininfoAndShowsForm2) {
-  Form2* form = OpenFrmwininfo() ? windows.form2.Get() : nullptr;
-  ASSERT_NE(form, nullptr);
-  Click(windows.frmwininfo.Get()->lblreturn);
+  Frmwininfo* info = OpenFrmwininfo();
+  Form2* form = windows.form2.Get();
+  Click(info->lblreturn);
   EXPECT_EQ(windows.frmwininfo.Get(), nullptr);
   EXPECT_EQ(windows.form2.Get(), form) << "the open Form2 is only brought to the front";
   EXPECT_EQ(statusRequests, 1);
