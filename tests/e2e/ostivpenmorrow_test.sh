@@ -11,8 +11,7 @@ start_xvfb
 start_program "$binary"
 window=$(wait_for_window "$title")
 
-xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
-  fail "the window carries no icon"
+window_icon "$window" >/dev/null
 
 xdotool windowfocus --sync "$window"
 xdotool type --delay 20 "unsaved words"
