@@ -77,7 +77,9 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 for program in "${programs[@]}"; do
   binary=$(command -v "$program") || fail "$program is not on PATH after installing"
   [[ $binary == /usr/bin/$program ]] || fail "$program resolves to $binary, not /usr/bin/$program"
-  strings -a "$binary" | grep -q -F "FileVersion=${file_version[$program]};" ||
+  # Not grep -q: it stops reading at the first match, and under pipefail the SIGPIPE that
+  # strings then gets fails the check for a binary as large as the sanitizer build's.
+  strings -a "$binary" | grep -F "FileVersion=${file_version[$program]};" >/dev/null ||
     fail "installed $program carries no version record FileVersion=${file_version[$program]}"
   title=${window_title[$program]}
   QT_QPA_PLATFORM=xcb "$binary" >"$tmp/$program.log" 2>&1 &
