@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -216,7 +217,7 @@ TEST(DefaultPrinter, RefusedJobIsAPrinterErrorNamingTheQueue) {
   EXPECT_THAT(server.WaitForJobs(), IsEmpty());
 }
 
-enum class ServerState { NoQueue, QueueWithoutDefault, NoServer };
+enum class ServerState { NoQueue, QueueWithoutDefault, NoServer, SilentServer };
 
 struct NoDefaultCase {
   const char* name;
@@ -231,17 +232,21 @@ class NoDefaultPrinter : public ::testing::TestWithParam<NoDefaultCase> {};
 TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
   std::optional<PrivateCupsServer> server;
   std::optional<CupsServerVariable> nowhere;
+  std::optional<SilentPrintServer> silent;
   switch (GetParam().state) {
     case ServerState::NoQueue: server.emplace(QueueSetup::NoQueue); break;
     case ServerState::QueueWithoutDefault: server.emplace(QueueSetup::QueueWithoutDefault); break;
     case ServerState::NoServer: nowhere.emplace("/nonexistent/ostiv/cups.sock"); break;
+    case ServerState::SilentServer: silent.emplace(); break;
   }
+  const std::string expected = std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"),
+                                                  silent ? silent->socket().string() : "");
   win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
   printer.print(u"lost");
 
   const win::PlatformError error = EndDocError(printer);
   EXPECT_EQ(error.number, win::kNoDefaultPrinterErrorNumber);
-  EXPECT_THAT(Narrow(error.description), StartsWith(GetParam().expectedDescription));
+  EXPECT_EQ(Narrow(error.description), expected);
 
   // The failed document's items are gone: ending again sends nothing and reports nothing.
   EXPECT_NO_THROW(printer.endDoc());
@@ -257,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     "There is no default printer."},
                       NoDefaultCase{"NoServer", ServerState::NoServer,
                                     "There is no default printer: the print server \"/nonexistent/ostiv/cups.sock\" "
-                                    "is not available"}),
+                                    "cannot be reached."},
+                      // Gives up after its own short wait, not libcups's minute per request.
+                      NoDefaultCase{"SilentServer", ServerState::SilentServer,
+                                    "There is no default printer: the print server \"SOCKET\" did not answer."}),
     [](const ::testing::TestParamInfo<NoDefaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

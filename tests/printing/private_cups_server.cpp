@@ -45,10 +45,22 @@ std::string ReadFile(const fs::path& path) {
   return content.str();
 }
 
-bool SocketAnswers(const fs::path& socketPath) {
+fs::path MakeTemporaryFolder() {
+  // A short path: a socket's path must fit a sockaddr_un.
+  std::string pattern = "/tmp/ostiv-cups-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+  return pattern;
+}
+
+sockaddr_un SocketAddress(const fs::path& socketPath) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+bool SocketAnswers(const fs::path& socketPath) {
+  const sockaddr_un address = SocketAddress(socketPath);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
@@ -79,11 +91,26 @@ CupsServerVariable::~CupsServerVariable() {
   cupsSetServer(nullptr);
 }
 
-PrivateCupsServer::PrivateCupsServer(QueueSetup setup) {
-  // A short folder: the socket's path must fit a sockaddr_un.
-  std::string pattern = "/tmp/ostiv-cups-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
-  folder_ = pattern;
+SilentPrintServer::SilentPrintServer() : folder_(MakeTemporaryFolder()) {
+  const sockaddr_un address = SocketAddress(socket());
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 16) != 0) {
+    const std::string reason = std::strerror(errno);
+    if (fd_ >= 0) close(fd_);
+    fs::remove_all(folder_);
+    throw std::runtime_error("cannot listen on " + socket().string() + ": " + reason);
+  }
+  variable_.emplace(socket().string());
+}
+
+SilentPrintServer::~SilentPrintServer() {
+  variable_.reset();
+  close(fd_);
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+PrivateCupsServer::PrivateCupsServer(QueueSetup setup) : folder_(MakeTemporaryFolder()) {
   // As root, cupsd runs its filters as the user lp, who must reach the spool inside.
   fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);

@@ -36,6 +36,23 @@ class CupsServerVariable {
   std::optional<std::string> previous_;
 };
 
+// A print server that takes connections and never answers them: a listening socket that
+// nobody serves. CUPS_SERVER names it while it lives.
+class SilentPrintServer {
+ public:
+  SilentPrintServer();
+  ~SilentPrintServer();
+  SilentPrintServer(const SilentPrintServer&) = delete;
+  SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+
+  std::filesystem::path socket() const { return folder_ / "cups.sock"; }
+
+ private:
+  std::filesystem::path folder_;
+  int fd_ = -1;
+  std::optional<CupsServerVariable> variable_;
+};
+
 class PrivateCupsServer {
  public:
   // Starts cupsd and waits until it answers; throws std::runtime_error (with its log) if not.

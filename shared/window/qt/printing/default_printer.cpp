@@ -30,21 +30,48 @@ PlatformError PrinterError(QString description) {
   return PlatformError{kPrinterErrorNumber, description.toStdU16String()};
 }
 
-PlatformError NoDefaultPrinter() {
-  // libcups keeps the outcome of its last request for each thread, which tells a server
-  // without a default queue apart from one that could not be asked.
-  const ipp_status_t status = cupsLastError();
+PlatformError NoDefaultPrinter(const QString& reason) {
   QString description = QStringLiteral("There is no default printer.");
-  if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
-    description = QStringLiteral("There is no default printer: the print server \"%1\" is not available (%2).")
-                      .arg(QString::fromLocal8Bit(cupsServer()), QString::fromUtf8(cupsLastErrorString()));
-  }
+  if (!reason.isEmpty()) description = QStringLiteral("There is no default printer: %1.").arg(reason);
   return PlatformError{kNoDefaultPrinterErrorNumber, description.toStdU16String()};
 }
 
+// Asks the print server for its own default queue on a connection of our own with a short
+// wait: Qt's lookup goes through libcups's shared connection, which waits a minute for each
+// of its requests to a server that accepts and never answers, and freezes the window that long.
+// Returns the queue's name, empty when the server has no default (a user's own default in
+// lpoptions may still name one).
+QString AskServerForItsDefault() {
+  constexpr int kConnectMilliseconds = 5000;
+  constexpr double kAnswerSeconds = 10;
+  const QString server = QString::fromLocal8Bit(cupsServer());
+  http_t* connection =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds, nullptr);
+  if (!connection) throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" cannot be reached").arg(server));
+  httpSetTimeout(connection, kAnswerSeconds, nullptr, nullptr);
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = cupsDoRequest(connection, request, "/");
+  httpClose(connection);
+  if (!response) throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" did not answer").arg(server));
+  QString name;
+  if (ipp_attribute_t* attribute = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
+    name = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+  }
+  ippDelete(response);
+  return name;
+}
+
 void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& items) {
+  const QString serverDefault = AskServerForItsDefault();
   const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
-  if (queue.isNull()) throw NoDefaultPrinter();
+  if (queue.isNull() && !serverDefault.isEmpty()) {
+    // The server names a default that Qt does not see, most likely for want of its CUPS print
+    // support plugin.
+    throw PrinterError(QStringLiteral("Printer error: the default printer \"%1\" cannot be reached through the "
+                                      "toolkit's print support.").arg(serverDefault));
+  }
+  if (queue.isNull()) throw NoDefaultPrinter({});
   const QString name = queue.printerName();
 
   QPrinter printer(queue, QPrinter::HighResolution);
