@@ -171,6 +171,10 @@ void PrivateCupsServer::WriteConfiguration(QueueSetup setup) const {
 
 void PrivateCupsServer::Launch() {
   if (!fs::exists(kCupsd)) throw std::runtime_error(std::string(kCupsd) + " is missing (Debian package cups)");
+  // A copy of cupsd: where AppArmor is on, Debian's profile for /usr/sbin/cupsd keeps it (and
+  // the filters it starts) to the system's own folders, and this server's live under /tmp.
+  const fs::path cupsd = folder_ / "cupsd";
+  fs::copy_file(kCupsd, cupsd);
   const std::string output = (folder_ / "log/cupsd.out").string();
   const std::string filesConf = (folder_ / "conf/cups-files.conf").string();
   const std::string conf = (folder_ / "conf/cupsd.conf").string();
@@ -184,7 +188,10 @@ void PrivateCupsServer::Launch() {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  const int error = posix_spawn(&pid_, kCupsd, &actions, nullptr, argv.data(), environ);
+  int error = posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, argv.data(), environ);
+  if (error == EACCES || error == EPERM) {  // /tmp mounted noexec
+    error = posix_spawn(&pid_, kCupsd, &actions, nullptr, argv.data(), environ);
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     pid_ = -1;
