@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   win::AppPtr app = win::StartApp(argc, argv,
                                   {ostivprof_version::internalName, ostivprof_version::productName,
-                                   ostivprof_version::fileVersion});
+                                   ostivprof_version::fileVersion, ostivprof_version::desktopId});
   profiler::ProfilerWindows windows(*app);
   windows.ShowForm2();
   return win::RunMessageLoop(*app);

@@ -106,6 +106,9 @@ void LoadFrmwininfo(win::App& app, Frmwininfo& form) {
     win::SetVisible(form.Label1[i], true);
     win::SetVisible(form.Text1[i], true);
   }
+  // The rows are made after Command1, yet Tab goes down the window: rows first, then the button.
+  for (int i = 1; i < InfoRowCount; ++i) win::SetTabOrder(form.Text1[i - 1], form.Text1[i]);
+  win::SetTabOrder(form.Text1[InfoRowCount - 1], form.Command1);
 }
 
 void FillRows(Frmwininfo& form) {

@@ -2,6 +2,7 @@
 // loop that ends when the last window is gone.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <memory>
 
@@ -138,6 +139,12 @@ TEST(MessageLoop, GoesOnWhenAHandlerClosesItsWindowAndOpensAnother) {
   EXPECT_TRUE(closedLast) << "the loop ended before the second window was closed";
   EXPECT_EQ(main.creations, 1);
   Settle();
+}
+
+TEST(App, DesktopsMatchTheWindowsToTheDesktopEntryId) {
+  // The test main starts the App as "ostiv-tests" with the id "org.ostiv.tests".
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.ostiv.tests");
+  EXPECT_EQ(QCoreApplication::applicationName(), "ostiv-tests");
 }
 
 TEST(MessageLoop, ReturnsAtOnceWithoutWindows) {

@@ -98,17 +98,23 @@ TEST(WindowFrame, FixedSingleCannotBeResizedAndHasNoMinimiseOrMaximise) {
   win::ProcessPendingEvents(TestApp());
 }
 
-TEST(WindowFrame, CentredWindowSitsInTheMiddleOfTheScreen) {
+TEST(WindowFrame, CentredAtCreationSoAMoveBeforeTheFirstShowStands) {
   win::WindowSpec spec = ostiv::test::TestWindowSpec({6945, 4605});
   spec.startPosition = win::StartPosition::CenterScreen;
   win::Window* window = win::CreateWindow(TestApp(), spec);
-  win::ShowWindow(window);
-  win::ProcessPendingEvents(TestApp());
   const win::TwipsSize screen = win::ScreenSize(TestApp());
   const win::TwipsRect outer = win::OuterRect(window);
-  ASSERT_GT(screen.width, 0);
-  EXPECT_NEAR(outer.left + outer.width / 2, screen.width / 2, 30);
-  EXPECT_NEAR(outer.top + outer.height / 2, screen.height / 2, 30);
+  ASSERT_GT(screen.width, outer.width);
+  // Whole pixels: within one pixel (15 twips) of the middle, before it is ever shown.
+  EXPECT_NEAR(outer.left, (screen.width - outer.width) / 2, 15);
+  EXPECT_NEAR(outer.top, (screen.height - outer.height) / 2, 15);
+
+  // A load that places the window itself keeps that place.
+  win::MoveWindow(window, 1500, 900);
+  win::ShowWindow(window);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(win::OuterRect(window).left, 1500);
+  EXPECT_EQ(win::OuterRect(window).top, 900);
   win::MoveWindow(window, -150, 300);
   EXPECT_EQ(win::OuterRect(window).left, -150);
   EXPECT_EQ(win::OuterRect(window).top, 300);

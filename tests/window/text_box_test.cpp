@@ -152,6 +152,27 @@ TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
   }
 }
 
+TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
+  win::TextBoxSpec narrow = BoxSpec(false, true);
+  narrow.rect = {120, 120, 1500, 285};
+  win::TextBox* single = win::AddTextBox(window, narrow);
+  win::TextBox* multi = win::AddTextBox(window, BoxSpec(true));
+  win::ShowWindow(window);
+  const std::u16string longText = u"Windows NT 5.1 build 2600 (Service Pack 1) and a long tail";
+  for (win::TextBox* box : {single, multi}) {
+    SCOPED_TRACE(box == single ? "single line" : "multi-line");
+    win::SetText(box, u"before");
+    win::SetSelection(box, {2, 3});
+    win::SetText(box, longText);
+    EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
+  }
+  // The box scrolls to its caret: the first characters are the ones in view.
+  auto* edit = static_cast<QLineEdit*>(win::test::WidgetOf(single));
+  win::ProcessPendingEvents(TestApp());
+  const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_LT(caret.center().x(), edit->width() / 2);
+}
+
 TEST_F(WindowTest, HorizontalBarMeansNoWrapping) {
   win::TextBoxSpec spec = BoxSpec(true);
   auto* both = static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, spec)));

@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "fonts.h"
 #include "icons.h"
+#include "line.h"
 #include "twips.h"
 #include "window_state.h"
 
@@ -31,12 +32,14 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   app->application = std::make_unique<QApplication>(argc, argv);
   QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
-  QGuiApplication::setDesktopFileName(QString::fromStdString(info.internalName));
+  QGuiApplication::setDesktopFileName(
+      QString::fromStdString(info.desktopId.empty() ? info.internalName : info.desktopId));
   // The App decides when the program ends (no window left), not the toolkit: a handler may
   // hide its last window and then create another.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setWindowIcon(qt::LookupIcon(info.internalName));
   qt::PrepareFonts();
+  qt::InstallLineAccessibility();
   return app;
 }
 

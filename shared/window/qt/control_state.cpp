@@ -46,6 +46,10 @@ bool IsVisible(const Control* control) {
 
 void SetFocus(Control* control) { qt::StateOf(control)->widget->setFocus(Qt::OtherFocusReason); }
 
+void SetTabOrder(Control* first, Control* second) {
+  QWidget::setTabOrder(qt::StateOf(first)->widget, qt::StateOf(second)->widget);
+}
+
 void SetAccessibleName(Control* control, std::u16string_view name) {
   qt::ControlState* state = qt::StateOf(control);
   state->accessibleNameSet = true;

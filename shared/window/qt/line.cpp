@@ -1,3 +1,7 @@
+#include "line.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWidget>
@@ -43,13 +47,27 @@ class LineWidget final : public QWidget {
 
 struct LineState final : Line, qt::ControlState {};
 
+// Without it a line would be an anonymous client area to a screen reader.
+QAccessibleInterface* AccessibleLine(const QString&, QObject* object) {
+  auto* line = dynamic_cast<LineWidget*>(object);
+  return line ? new QAccessibleWidget(line, QAccessible::Separator) : nullptr;
+}
+
 }  // namespace
+
+namespace qt {
+
+void InstallLineAccessibility() { QAccessible::installFactory(AccessibleLine); }
+
+}  // namespace qt
 
 Line* AddLine(Window* window, const LineSpec& spec) {
   auto state = std::make_unique<LineState>();
   state->window = window;
   state->widget = new LineWidget(qt::ToPixels(spec.x1, spec.y1), qt::ToPixels(spec.x2, spec.y2),
                                  window->client);
+  // Named for what it is: a line has no text of its own.
+  state->widget->setAccessibleName(QStringLiteral("Line"));
   return qt::Adopt(window, std::move(state));
 }
 

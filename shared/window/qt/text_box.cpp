@@ -73,6 +73,8 @@ void SetText(TextBox* box, std::u16string_view text) {
   const QString qtext = qt::ToQString(text);
   if (state->line) {
     state->line->setText(qtext);
+    // At the start, as the platform leaves it: a text longer than the box shows its beginning.
+    state->line->setCursorPosition(0);
   } else {
     state->document->Set(qtext);
   }

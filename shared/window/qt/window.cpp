@@ -1,8 +1,6 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
-#include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <algorithm>
 #include <utility>
 
@@ -116,22 +114,19 @@ Window* CreateWindow(App& app, const WindowSpec& spec) {
   widget->setWindowIcon(qt::LookupIcon(spec.icon));
   widget->Arrange();
   app.windows.push_back(window);
+  // Placed now rather than at first show, so that a load that places the window itself has
+  // the last word. The sizes are the ones the load sees through ScreenSize and OuterRect.
+  if (spec.startPosition == StartPosition::CenterScreen) {
+    const TwipsSize screen = ScreenSize(app);
+    const TwipsRect outer = OuterRect(window);
+    MoveWindow(window, (screen.width - outer.width) / 2, (screen.height - outer.height) / 2);
+  }
   return window;
 }
 
 void ShowWindow(Window* window) {
   if (!window || window->destroyed) return;
   QWidget* widget = window->widget;
-  if (!window->shownBefore) {
-    window->shownBefore = true;
-    if (window->spec.startPosition == StartPosition::CenterScreen) {
-      if (const QScreen* screen = widget->screen()) {
-        QRect frame = widget->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        widget->move(frame.topLeft());
-      }
-    }
-  }
   if (widget->isMinimized()) {
     widget->showNormal();
   } else {

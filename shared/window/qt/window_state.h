@@ -42,7 +42,6 @@ struct Window {
   std::vector<std::unique_ptr<MenuItem>> menuItems;
   std::vector<std::function<void()>> onDestroyed;
   bool destroyed = false;
-  bool shownBefore = false;
 
   Window();
   ~Window();

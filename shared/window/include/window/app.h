@@ -16,6 +16,9 @@ struct AppInfo {
   std::string internalName;  // "ostivprof": also the desktop entry's and icon's name
   std::string productName;   // "Ostiv System Profiler"
   std::string version;       // "8.0.0.0"
+  // "org.ostiv.ostivprof": names the installed desktop entry, by which desktops match the
+  // program's windows to it; empty: internalName.
+  std::string desktopId = {};
 };
 
 struct AppDeleter {

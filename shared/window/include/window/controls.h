@@ -41,6 +41,9 @@ TwipsRect Geometry(const Control* control);
 void SetVisible(Control* control, bool visible);
 bool IsVisible(const Control* control);
 void SetFocus(Control* control);
+// Tab goes from first to second; second leaves its old place in the order. Controls that take
+// no focus (labels, pictures, lines) are passed over by Tab wherever they stand.
+void SetTabOrder(Control* first, Control* second);
 // What a screen reader announces for the control.
 void SetAccessibleName(Control* control, std::u16string_view name);
 
@@ -85,6 +88,7 @@ struct TextRange {
 };
 
 TextBox* AddTextBox(Window* window, const TextBoxSpec& spec);
+// Replaces the whole text; nothing is selected and the caret is at the start.
 void SetText(TextBox* box, std::u16string_view text);
 std::u16string Text(const TextBox* box);
 std::u16string SelectedText(const TextBox* box);

@@ -17,7 +17,11 @@ enum class Border {
   FixedSingle,  // cannot be resized; close button only
 };
 
-enum class StartPosition { WindowSystemDefault, CenterScreen };
+enum class StartPosition {
+  WindowSystemDefault,
+  // Centred on the screen when created: MoveWindow before the first show still moves it.
+  CenterScreen,
+};
 
 struct WindowSpec {
   std::u16string caption;
