@@ -67,15 +67,23 @@ TEST_F(WindowTest, CaptionShowsWithoutItsAccessKeyMarker) {
   }
 }
 
-TEST_F(WindowTest, AccessibleNameFollowsTheCaptionUntilSetItself) {
-  win::Label* label = win::AddLabel(window, LabelWith(u"&Quit"));
+TEST_F(WindowTest, LabelsAreReadByTheirCaptionAndByTheirGivenNameOnlyWhileEmpty) {
+  win::Label* status = win::AddLabel(window, LabelWith(u""));
+  win::SetAccessibleName(status, u"Status");
+  const auto name = [&] { return win::test::WidgetOf(status)->accessibleName(); };
+  EXPECT_EQ(name(), "Status");
+  win::SetCaption(status, u"File &opened");
+  EXPECT_EQ(name(), "File opened") << "the message itself, not the name that stood in for it";
+  win::SetCaption(status, u"");
+  EXPECT_EQ(name(), "Status");
+
   win::ButtonSpec spec;
   spec.caption = u"&Display Windows Information";
   win::Button* button = win::AddButton(window, spec);
   EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Display Windows Information");
-  win::SetAccessibleName(label, u"Quit the profiler");
-  win::SetCaption(label, u"&Exit");
-  EXPECT_EQ(win::test::WidgetOf(label)->accessibleName(), "Quit the profiler");
+  win::SetAccessibleName(button, u"Fill the rows");
+  win::SetCaption(button, u"&Again");
+  EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Fill the rows");
 }
 
 TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {

@@ -53,7 +53,8 @@ void SetTabOrder(Control* first, Control* second) {
 void SetAccessibleName(Control* control, std::u16string_view name) {
   qt::ControlState* state = qt::StateOf(control);
   state->accessibleNameSet = true;
-  state->widget->setAccessibleName(qt::ToQString(name));
+  state->accessibleName = qt::ToQString(name);
+  state->ApplyAccessibleName();
 }
 
 }  // namespace win

@@ -15,10 +15,13 @@ namespace win::qt {
 struct ControlState {
   Window* window = nullptr;
   QWidget* widget = nullptr;  // a child of the window's client area, owned by it
-  // Set through SetAccessibleName: captions no longer rename the control.
+  // Set through SetAccessibleName; until then a button goes by its caption.
   bool accessibleNameSet = false;
+  QString accessibleName;
 
   virtual ~ControlState() = default;
+  // Hands accessibleName to the screen reader: as it stands, unless the kind decides otherwise.
+  virtual void ApplyAccessibleName() { widget->setAccessibleName(accessibleName); }
   // The settings changed through Move: autosizing controls refit themselves.
   virtual void AfterMove() {}
 };

@@ -53,10 +53,15 @@ void LabelState::Fit() {
   if (settings.autoSize) label->adjustSize();
 }
 
+void LabelState::ApplyAccessibleName() {
+  const QString shown = StripMnemonic(ToQString(settings.caption));
+  label->setAccessibleName(shown.isEmpty() ? accessibleName : shown);
+}
+
 void LabelState::ApplyCaption() {
   const QString caption = ToQString(settings.caption);
   label->setText(MnemonicHtml(caption));
-  if (!accessibleNameSet) label->setAccessibleName(StripMnemonic(caption));
+  ApplyAccessibleName();
 
   // Kept and re-keyed rather than replaced: the click that changes the caption may be
   // running from this very shortcut.

@@ -19,8 +19,10 @@ struct LabelState final : Label, ControlState {
   QShortcut* accessKey = nullptr;
 
   void AfterMove() override;
+  // A label is read by its caption; the given name stands in only while the caption is empty.
+  void ApplyAccessibleName() override;
   void Click();
-  // Shows settings.caption and refits, re-binds the access key and the accessible name.
+  // Shows settings.caption and refits, re-binds the access key and renames the label.
   void ApplyCaption();
   void Fit();
 };

@@ -44,7 +44,9 @@ void SetFocus(Control* control);
 // Tab goes from first to second; second leaves its old place in the order. Controls that take
 // no focus (labels, pictures, lines) are passed over by Tab wherever they stand.
 void SetTabOrder(Control* first, Control* second);
-// What a screen reader announces for the control.
+// What a screen reader announces for the control. A label is announced by its caption; the
+// name given here stands in for it while the caption is empty (a status line with no message
+// yet). A button goes by its caption until it is given a name.
 void SetAccessibleName(Control* control, std::u16string_view name);
 
 // ---- labels ----
