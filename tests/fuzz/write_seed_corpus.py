@@ -146,8 +146,26 @@ DOCUMENT_TEXTS = [
     document_text("text", "utf-16le", "lf", units("a\nb😀")),
 ]
 
+def os_release(name, text, flags=0, numbers=(6, 1, 0), overflowing=3):
+    return name, bytes([flags]) + struct.pack("<3IB", *numbers, overflowing) + text
+
+
+OS_RELEASES = [
+    os_release("debian", b'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\n'
+               b'VERSION_ID="12"\nVERSION="12 (bookworm)"\nID=debian\n'),
+    os_release("single-quotes-and-escapes", b"NAME='A'\nPRETTY_NAME='It''s \\\"q\\\" \\$x'\n", flags=2),
+    os_release("unquoted-comment", b"  PRETTY_NAME=Plain\\ name # comment\r\nPRETTY_NAME=\"Later\"\n", flags=4),
+    os_release("unterminated-quote", b'PRETTY_NAME="no end\\', numbers=(5, 10, 0xFFFFFFFF)),
+    os_release("long-utf8-name", b"PRETTY_NAME=\"" + "Σύστημα ".encode() * 20 + b"\"\n"),
+    os_release("long-name-other-locale", b"PRETTY_NAME=" + "é".encode() * 100 + b"\n", flags=1),
+    os_release("nul-in-name", b"PRETTY_NAME=a\0b\n", numbers=(4294967295, 0, 7)),
+    os_release("overflowing-minor", b"28-amd64", numbers=(6, 1, 0), overflowing=1),
+    os_release("empty", b""),
+]
+
 TARGETS = {
     "version_record": VERSION_RECORDS,
+    "os_release": OS_RELEASES,
     "adapter_reply": ADAPTER_REPLIES,
     "netbios_answer": NETBIOS_REQUESTS,
     "document_open_save": DOCUMENT_FILES,
