@@ -25,7 +25,7 @@ inline constexpr std::array<FuzzCharset, 8> kCharsets{{
     {"UTF-8", true},
     {"ISO-8859-1", true},
     {"CP1252", true},
-    {"ISO-8859-15", true},
+    {"NO-SUCH-CHARSET", true},  // unknown to iconv: read and written as UTF-8
     {"EUC-JP", false},
     {"SHIFT_JIS", false},
     {"ISO-2022-JP", false},

@@ -88,7 +88,7 @@ NETBIOS_REQUESTS = [
     netbios("unknown-command", 0x7F, interfaces=[ETH]),
 ]
 
-CHARSETS = ["utf-8", "iso-8859-1", "cp1252", "iso-8859-15", "euc-jp", "shift_jis", "iso-2022-jp", "utf-16le"]
+CHARSETS = ["utf-8", "iso-8859-1", "cp1252", "no-such-charset", "euc-jp", "shift_jis", "iso-2022-jp", "utf-16le"]
 
 
 def document_file(name, charset, data, on_disk=False):
@@ -107,7 +107,7 @@ DOCUMENT_FILES = [
     document_file("on-disk", "utf-8", b"saved\r\nfile\n\r", on_disk=True),
     document_file("text", "iso-8859-1", b"caf\xe9\r\n\x00\xff\x80\n"),
     document_file("text", "cp1252", b"\x80 \x81 \x8d \x9f\r\n"),
-    document_file("text", "iso-8859-15", b"\xa4 \xbc\n"),
+    document_file("text", "no-such-charset", "é €\n".encode() + b"\xa4\r"),
     document_file("text", "euc-jp", "日本語\r\n".encode("euc-jp") + b"\xa1\r\xc6"),
     document_file("text", "shift_jis", "日本語\n".encode("shift_jis") + b"\x81\n\x93"),
     document_file("text", "iso-2022-jp", "日本語\r\n".encode("iso-2022-jp") + b"\x1b$B\x30\r\n"),
