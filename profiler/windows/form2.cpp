@@ -63,6 +63,8 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Label6 = AddLabel(w, u"System Drives", {360, 1320, 1575, 255});
   form->Drive1 = win::AddDriveList(w, {1560, 1320, 4335, 315});
   win::SetAccessibleName(form->Drive1, u"System Drives");
+  // Where a drop-down list is known by its chosen item, the label beside it names it.
+  win::SetLabelFor(form->Label6, form->Drive1);
   form->Label9 = AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
   form->Label10 = AddLabel(w, u"", {1800, 1800, 2895, 255});
   form->Label7 =

@@ -1,6 +1,7 @@
 // Labels: access keys, clicks, background and sizing to the caption.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,6 +85,18 @@ TEST_F(WindowTest, LabelsAreReadByTheirCaptionAndByTheirGivenNameOnlyWhileEmpty)
   win::SetAccessibleName(button, u"Fill the rows");
   win::SetCaption(button, u"&Again");
   EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Fill the rows");
+}
+
+TEST_F(WindowTest, LabelForAControlNamesItForScreenReaders) {
+  win::Label* label = win::AddLabel(window, LabelWith(u"System Drives"));
+  win::DriveList* drives = win::AddDriveList(window, {1560, 1320, 4335, 315});
+  win::SetLabelFor(label, drives);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(win::test::WidgetOf(drives));
+  ASSERT_NE(list, nullptr);
+  const auto labels = list->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels.front().first->text(QAccessible::Name), "System Drives");
+  EXPECT_EQ(ShownCaption(label).text, "System Drives");
 }
 
 TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {

@@ -127,6 +127,10 @@ void SetCaption(Label* label, std::u16string_view caption) {
 
 std::u16string Caption(const Label* label) { return qt::LabelOf(label)->settings.caption; }
 
+void SetLabelFor(Label* label, Control* control) {
+  qt::LabelOf(label)->label->setBuddy(qt::StateOf(control)->widget);
+}
+
 void SetAutoSize(Label* label, bool autoSize) {
   qt::LabelState* state = qt::LabelOf(label);
   state->settings.autoSize = autoSize;

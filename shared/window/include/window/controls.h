@@ -66,6 +66,10 @@ struct LabelSpec {
 Label* AddLabel(Window* window, const LabelSpec& spec);
 void SetCaption(Label* label, std::u16string_view caption);
 std::u16string Caption(const Label* label);
+// The label names the control for screen readers, which read the two together; some desktops
+// give a drop-down list no other name. Such a label's caption must not show a literal "&"
+// ("&&"): the toolkit would take it for an access key and drop it.
+void SetLabelFor(Label* label, Control* control);
 void SetAutoSize(Label* label, bool autoSize);
 void SetAlignment(Label* label, Alignment alignment);
 void OnClick(Label* label, std::function<void()> handler);

@@ -1,0 +1,103 @@
+#pragma once
+// What a screen reader gets for a control, read through Qt's accessibility interface (the one
+// the desktop's accessibility bridge serves), and where Tab takes the focus.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qt/test_access.h"
+#include "window/controls.h"
+
+namespace ostiv::test {
+
+struct ReadAloud {
+  QString name;
+  QAccessible::Role role = QAccessible::NoRole;
+  QString value;
+  // The whole text through the text interface, as a reader reads an edit; nullopt without one.
+  std::optional<QString> text;
+  bool readOnly = false;
+  // The names of the labels that name this control.
+  QStringList labelledBy;
+};
+
+// What a reader announces the control as: its labels when it has any, else its own name.
+inline QString Announced(const ReadAloud& read) {
+  return read.labelledBy.isEmpty() ? read.name : read.labelledBy.join(' ');
+}
+
+inline ReadAloud ReadControl(win::Control* control) {
+  ReadAloud read;
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(win::test::WidgetOf(control));
+  if (!face) {
+    ADD_FAILURE() << "no accessible interface";
+    return read;
+  }
+  read.name = face->text(QAccessible::Name);
+  read.role = face->role();
+  read.value = face->text(QAccessible::Value);
+  if (QAccessibleTextInterface* text = face->textInterface()) {
+    read.text = text->text(0, text->characterCount());
+  }
+  read.readOnly = face->state().readOnly;
+  for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
+    read.labelledBy << label->text(QAccessible::Name);
+  }
+  return read;
+}
+
+struct Presented {
+  std::string control;
+  win::Control* handle = nullptr;
+  // As announced; nullopt: the window gives no particular name, but there must be one.
+  std::optional<QString> name;
+  QAccessible::Role role = QAccessible::NoRole;
+};
+
+// Every control has a name (the text that describes it, or what it is) and its role.
+inline void ExpectPresented(const std::vector<Presented>& rows) {
+  for (const Presented& row : rows) {
+    SCOPED_TRACE(row.control);
+    const ReadAloud read = ReadControl(row.handle);
+    EXPECT_FALSE(Announced(read).isEmpty()) << row.control << " has no accessible name";
+    if (row.name) {
+      EXPECT_EQ(Announced(read), *row.name);
+    }
+    EXPECT_EQ(read.role, row.role);
+  }
+}
+
+// A control as the test names it.
+using NamedControl = std::pair<std::string, win::Control*>;
+
+// Presses Tab `presses` times from the control that has the focus, as the user does, and
+// names each control the focus lands on (the first entry is where it started).
+inline std::vector<std::string> TabVisits(const std::vector<NamedControl>& known, int presses) {
+  const auto nameOf = [&](QWidget* widget) -> std::string {
+    if (!widget) return "(nothing)";
+    for (const auto& [name, control] : known) {
+      if (win::test::WidgetOf(control) == widget) return name;
+    }
+    return widget->metaObject()->className();
+  };
+  std::vector<std::string> visits{nameOf(QApplication::focusWidget())};
+  for (int i = 0; i < presses; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) break;
+    QTest::keyClick(focus, Qt::Key_Tab);
+    visits.push_back(nameOf(QApplication::focusWidget()));
+  }
+  return visits;
+}
+
+}  // namespace ostiv::test
