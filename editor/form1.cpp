@@ -68,12 +68,15 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->Text1 = win::AddTextBox(w, text);
   win::SetAccessibleName(f->Text1, u"Document");
 
-  // Label4 and Label3 start empty; a screen reader reads whatever message they show.
+  // Label4 and Label3 start empty: the given names stand in only until a message is shown,
+  // which a screen reader then reads instead.
   f->Label4 = AddLabel(w, u"", {0, 4440, 2535, 255}, std::nullopt);
+  win::SetAccessibleName(f->Label4, u"Status");
   f->Label5 = AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255}, std::nullopt);
   f->Label1 = AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
   f->Label2 = AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
   f->Label3 = AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
+  win::SetAccessibleName(f->Label3, u"Version");
 
   win::OnClick(f->Label5, [f] { ShowBalloonTip(*f); });
   win::OnClick(f->Label1, [f] { Quit(*f); });

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   win::AppPtr app = win::StartApp(
       argc, argv,
       {Ostivpenmorrow_version::internalName, Ostivpenmorrow_version::productName,
-       Ostivpenmorrow_version::fileVersion});
+       Ostivpenmorrow_version::fileVersion, Ostivpenmorrow_version::desktopId});
   std::unique_ptr<editor::Form1> form = editor::CreateForm1(*app, editor::SystemServices(*app));
   win::ShowWindow(form->window);
   return win::RunMessageLoop(*app);
