@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
+#include <QScreen>
+#include <QResizeEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTimer>
@@ -36,7 +40,8 @@ class BalloonTip final : public QWidget {
       : QWidget(box, Qt::ToolTip | Qt::FramelessWindowHint) {
     setObjectName(BalloonObjectName);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A mask rather than a translucent background: without a compositing manager (a plain X
+    // server) translucency shows as a black rectangle around the bubble.
     setProperty("ttiIcon", icon);
 
     auto* layout = new QGridLayout(this);
@@ -70,7 +75,13 @@ class BalloonTip final : public QWidget {
   // Places the tail's tip at point (global coordinates).
   void PointAt(QPoint point) {
     adjustSize();
-    move(point.x() - 2 * TailWidth, point.y());
+    QPoint topLeft(point.x() - 2 * TailWidth, point.y());
+    // Kept on the screen: a text box at the screen's left edge would otherwise cut the icon off.
+    if (const QScreen* screen = QGuiApplication::screenAt(point)) {
+      const QRect area = screen->availableGeometry();
+      topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+    }
+    move(topLeft);
   }
 
   static QIcon IconFor(std::int32_t icon) {
@@ -101,9 +112,7 @@ class BalloonTip final : public QWidget {
     return QWidget::eventFilter(watched, event);
   }
 
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath Outline() const {
     const QRectF body = QRectF(rect()).adjusted(0.5, TailHeight + 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, Radius, Radius);
@@ -113,7 +122,22 @@ class BalloonTip final : public QWidget {
     tail.lineTo(tip - TailWidth / 2.0, body.top() + 1);
     tail.lineTo(tip + TailWidth / 2.0, body.top() + 1);
     tail.closeSubpath();
-    path = path.united(tail);
+    return path.united(tail);
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    // Grown by a pixel so the outline drawn on the shape's edge is not cut away.
+    QPainterPathStroker stroker;
+    stroker.setWidth(2);
+    const QPainterPath outline = Outline();
+    setMask(QRegion(outline.united(stroker.createStroke(outline)).toFillPolygon().toPolygon()));
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = Outline();
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.setBrush(palette().color(QPalette::ToolTipBase));
     painter.drawPath(path);
