@@ -15,6 +15,7 @@
 
 #include "document/charset.h"
 #include "form1_fixture.h"
+#include "without_file_overrides.h"
 
 namespace editor::test {
 namespace {
@@ -208,7 +209,7 @@ struct FailureCase {
   bool opens;  // Open, or else Save and Save As
   // Makes what the dialog will name; returns that path.
   std::function<fs::path(const fs::path& folder)> make;
-  bool needsNonRoot = false;  // permissions do not stop root
+  bool needsNonRoot = false;  // permissions do not stop root's overrides
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -263,7 +264,8 @@ struct DocumentFailures : DocumentCommands, testing::WithParamInterface<FailureC
 
 TEST_P(DocumentFailures, ShowTheMessageAndChangeNothing) {
   const FailureCase& c = GetParam();
-  if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root reads and writes regardless";
+  std::optional<editor::test::WithoutFileOverrides> asOrdinaryUser;
+  if (c.needsNonRoot && geteuid() == 0) asOrdinaryUser.emplace();
 
   const fs::path target = c.make(folder);
   const std::string before = Describe(target);
