@@ -18,11 +18,11 @@ using win::TwipsRect;
 
 win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
                      std::optional<win::Color> backColor) {
-  win::LabelSpec spec;
-  spec.caption = std::move(caption);
-  spec.rect = rect;
-  spec.backColor = backColor;
-  return win::AddLabel(window, spec);
+  win::LabelSpec desc;
+  desc.caption = std::move(caption);
+  desc.rect = rect;
+  desc.backColor = backColor;
+  return win::AddLabel(window, desc);
 }
 
 win::MenuItem* AddItem(win::Menu* menu, std::u16string caption, std::string shortcut,
@@ -47,13 +47,13 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->services = std::move(services);
   f->charset = LocaleCharset();
 
-  win::WindowSpec spec;
-  spec.caption = u"Ostiv Penmorrow";
-  spec.client = {4725, 5145};
-  spec.backColor = LightGrey;
-  spec.border = win::Border::FixedSingle;
-  spec.startPosition = win::StartPosition::WindowSystemDefault;
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowSpec desc;
+  desc.caption = u"Ostiv Penmorrow";
+  desc.client = {4725, 5145};
+  desc.backColor = LightGrey;
+  desc.border = win::Border::FixedSingle;
+  desc.startPosition = win::StartPosition::WindowSystemDefault;
+  win::Window* w = win::CreateWindow(app, desc);
   f->window = w;
 
   f->CommonDialog1.owner = w;

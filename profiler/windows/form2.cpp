@@ -21,12 +21,12 @@ const Font SansSerif825Bold{"MS Sans Serif", 8.25, true};
 
 win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
                      std::optional<Color> backColor = std::nullopt, Font font = {}) {
-  win::LabelSpec spec;
-  spec.caption = std::move(caption);
-  spec.rect = rect;
-  spec.backColor = backColor;
-  spec.font = std::move(font);
-  return win::AddLabel(window, spec);
+  win::LabelSpec desc;
+  desc.caption = std::move(caption);
+  desc.rect = rect;
+  desc.backColor = backColor;
+  desc.font = std::move(font);
+  return win::AddLabel(window, desc);
 }
 
 }  // namespace
@@ -36,13 +36,13 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::InitCommonControls();
 
   auto form = std::make_unique<Form2>();
-  win::WindowSpec spec;
-  spec.caption = u"Ostiv System Profiler 8";
-  spec.client = {6945, 4605};
-  spec.backColor = LightGrey;
-  spec.border = win::Border::Sizable;
-  spec.startPosition = win::StartPosition::CenterScreen;
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowSpec desc;
+  desc.caption = u"Ostiv System Profiler 8";
+  desc.client = {6945, 4605};
+  desc.backColor = LightGrey;
+  desc.border = win::Border::Sizable;
+  desc.startPosition = win::StartPosition::CenterScreen;
+  win::Window* w = win::CreateWindow(app, desc);
   form->window = w;
 
   // Created from the top of the window down, which is also the order Tab visits them in.

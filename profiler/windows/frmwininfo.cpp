@@ -41,14 +41,14 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   win::InitCommonControls();
 
   auto form = std::make_unique<Frmwininfo>();
-  win::WindowSpec spec;
-  spec.caption = u"Windows Information";
-  spec.client = {6315, 6495};
-  spec.backColor = win::LightGrey;
-  spec.border = win::Border::Sizable;
-  spec.startPosition = win::StartPosition::CenterScreen;
-  spec.icon = "ostivprof-wininfo";  // installed beside the program's own icon
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowSpec desc;
+  desc.caption = u"Windows Information";
+  desc.client = {6315, 6495};
+  desc.backColor = win::LightGrey;
+  desc.border = win::Border::Sizable;
+  desc.startPosition = win::StartPosition::CenterScreen;
+  desc.icon = "ostivprof-wininfo";  // installed beside the program's own icon
+  win::Window* w = win::CreateWindow(app, desc);
   form->window = w;
 
   win::LabelSpec heading;

@@ -28,10 +28,10 @@ struct Counted {
                              ++creations;
                              auto form = std::make_unique<Form>();
                              form->window = win::CreateWindow(TestApp(), TestWindowSpec());
-                             win::LabelSpec spec;
-                             spec.caption = u"&Return";
-                             spec.rect = {0, 0, 1500, 255};
-                             form->link = win::AddLabel(form->window, spec);
+                             win::LabelSpec desc;
+                             desc.caption = u"&Return";
+                             desc.rect = {0, 0, 1500, 255};
+                             form->link = win::AddLabel(form->window, desc);
                              return form;
                            },
                            [this](Form& form) {

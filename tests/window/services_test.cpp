@@ -52,11 +52,11 @@ TEST(Clipboard, TextRoundTripsAndEmptyIsNotNoText) {
 }
 
 win::TextBox* AddEditorBox(win::Window* window) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, 120, 4455, 4335};
-  spec.multiLine = true;
-  spec.scrollBars = win::ScrollBars::Both;
-  return win::AddTextBox(window, spec);
+  win::TextBoxSpec desc;
+  desc.rect = {120, 120, 4455, 4335};
+  desc.multiLine = true;
+  desc.scrollBars = win::ScrollBars::Both;
+  return win::AddTextBox(window, desc);
 }
 
 win::LRESULT ShowBalloon(win::HWND handle, std::uint32_t size) {
@@ -99,8 +99,8 @@ TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
 
 TEST_F(WindowTest, BalloonTipRefusesWrongSizesMessagesAndTargets) {
   win::TextBox* box = AddEditorBox(window);
-  win::LabelSpec spec;
-  win::Label* label = win::AddLabel(window, spec);
+  win::LabelSpec desc;
+  win::Label* label = win::AddLabel(window, desc);
   ASSERT_TRUE(ShowActive());
   EXPECT_EQ(ShowBalloon(win::WindowHandle(box), 12), 0);
   EXPECT_EQ(ShowBalloon(win::WindowHandle(label), win::EDITBALLOONTIP_SIZE32), 0);

@@ -15,12 +15,12 @@ using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
 
 win::TextBoxSpec BoxSpec(bool multiLine, bool locked = false) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, 120, 4455, 4335};
-  spec.multiLine = multiLine;
-  spec.locked = locked;
-  if (multiLine) spec.scrollBars = win::ScrollBars::Both;
-  return spec;
+  win::TextBoxSpec desc;
+  desc.rect = {120, 120, 4455, 4335};
+  desc.multiLine = multiLine;
+  desc.locked = locked;
+  if (multiLine) desc.scrollBars = win::ScrollBars::Both;
+  return desc;
 }
 
 struct RoundTrip {
@@ -174,14 +174,14 @@ TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
 }
 
 TEST_F(WindowTest, HorizontalBarMeansNoWrapping) {
-  win::TextBoxSpec spec = BoxSpec(true);
-  auto* both = static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, spec)));
+  win::TextBoxSpec desc = BoxSpec(true);
+  auto* both = static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, desc)));
   EXPECT_EQ(both->lineWrapMode(), QPlainTextEdit::NoWrap);
   EXPECT_EQ(both->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(both->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  spec.scrollBars = win::ScrollBars::Vertical;
+  desc.scrollBars = win::ScrollBars::Vertical;
   auto* vertical =
-      static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, spec)));
+      static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, desc)));
   EXPECT_EQ(vertical->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(vertical->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }

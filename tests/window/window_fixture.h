@@ -14,10 +14,10 @@
 namespace ostiv::test {
 
 inline win::WindowSpec TestWindowSpec(win::TwipsSize client = {6000, 4500}) {
-  win::WindowSpec spec;
-  spec.caption = u"Test";
-  spec.client = client;
-  return spec;
+  win::WindowSpec desc;
+  desc.caption = u"Test";
+  desc.client = client;
+  return desc;
 }
 
 struct WindowTest : testing::Test {

@@ -26,31 +26,31 @@ const ButtonState* ButtonOf(const Button* button) {
 
 namespace win {
 
-Button* AddButton(Window* window, const ButtonSpec& spec) {
+Button* AddButton(Window* window, const ButtonSpec& desc) {
   auto state = std::make_unique<qt::ButtonState>();
   state->window = window;
   auto* button = new QPushButton(window->client);
   state->button = button;
   state->widget = button;
-  button->setGeometry(qt::ToPixels(spec.rect));
+  button->setGeometry(qt::ToPixels(desc.rect));
   button->setAutoDefault(false);
-  if (spec.backColor) {
+  if (desc.backColor) {
     // The graphical style: the face takes the given colour.
     QPalette palette = button->palette();
-    const QColor colour(spec.backColor->red, spec.backColor->green, spec.backColor->blue);
+    const QColor colour(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
     palette.setColor(QPalette::Button, colour);
     palette.setColor(QPalette::Window, colour);
     button->setPalette(palette);
     button->setAutoFillBackground(true);
   }
-  qt::ApplyFont(button, spec.font);
+  qt::ApplyFont(button, desc.font);
   QObject::connect(button, &QPushButton::clicked, button, [raw = state.get()] {
     auto handler = raw->onClick;  // a copy: the handler may close the window
     if (handler) handler();
   });
-  button->setVisible(spec.visible);
+  button->setVisible(desc.visible);
   Button* handle = qt::Adopt(window, std::move(state));
-  SetCaption(handle, spec.caption);
+  SetCaption(handle, desc.caption);
   return handle;
 }
 

@@ -96,26 +96,26 @@ Qt::Alignment ToQt(Alignment alignment) {
 
 namespace win {
 
-Label* AddLabel(Window* window, const LabelSpec& spec) {
+Label* AddLabel(Window* window, const LabelSpec& desc) {
   auto state = std::make_unique<qt::LabelState>();
   state->window = window;
-  state->settings = spec;
+  state->settings = desc;
   auto* label = new qt::LabelWidget(state.get(), window->client);
   state->label = label;
   state->widget = label;
   label->setTextFormat(Qt::RichText);
-  label->setAlignment(qt::ToQt(spec.alignment));
-  label->setGeometry(qt::ToPixels(spec.rect));
-  if (spec.backColor) {
+  label->setAlignment(qt::ToQt(desc.alignment));
+  label->setGeometry(qt::ToPixels(desc.rect));
+  if (desc.backColor) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window,
-                     QColor(spec.backColor->red, spec.backColor->green, spec.backColor->blue));
+                     QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue));
     label->setPalette(palette);
     label->setAutoFillBackground(true);
   }
-  qt::ApplyFont(label, spec.font);
+  qt::ApplyFont(label, desc.font);
   state->ApplyCaption();
-  label->setVisible(spec.visible);
+  label->setVisible(desc.visible);
   return qt::Adopt(window, std::move(state));
 }
 

@@ -56,12 +56,12 @@ Menu* AddMenu(Window* window, std::u16string_view caption) {
   return raw;
 }
 
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec) {
+MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& desc) {
   auto item = std::make_unique<MenuItem>();
-  QAction* action = menu->menu->addAction(qt::ToQString(spec.caption));
-  if (!spec.shortcut.empty()) {
+  QAction* action = menu->menu->addAction(qt::ToQString(desc.caption));
+  if (!desc.shortcut.empty()) {
     action->setShortcut(
-        QKeySequence(QString::fromStdString(spec.shortcut), QKeySequence::PortableText));
+        QKeySequence(QString::fromStdString(desc.shortcut), QKeySequence::PortableText));
     // Active while the window has the focus, whichever of its controls holds it.
     action->setShortcutContext(Qt::WindowShortcut);
   }

@@ -16,26 +16,26 @@ struct PictureBoxState final : PictureBox, qt::ControlState {};
 
 }  // namespace
 
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec) {
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc) {
   auto state = std::make_unique<PictureBoxState>();
   state->window = window;
   auto* picture = new QLabel(window->client);
   state->widget = picture;
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  picture->setFrameStyle(spec.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-  if (spec.backColor) {
+  picture->setFrameStyle(desc.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  if (desc.backColor) {
     QPalette palette = picture->palette();
     palette.setColor(QPalette::Window,
-                     QColor(spec.backColor->red, spec.backColor->green, spec.backColor->blue));
+                     QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue));
     picture->setPalette(palette);
     picture->setAutoFillBackground(true);
   }
-  const QIcon icon = qt::LookupIcon(spec.icon);
+  const QIcon icon = qt::LookupIcon(desc.icon);
   // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
   const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());
   picture->setPixmap(pixmap);
-  QRect rect = qt::ToPixels(spec.rect);
-  if (spec.autoSize) {
+  QRect rect = qt::ToPixels(desc.rect);
+  if (desc.autoSize) {
     const int frame = 2 * picture->frameWidth();
     rect.setSize(QSize(IconPixels + frame, IconPixels + frame));
   }

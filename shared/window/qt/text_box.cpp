@@ -18,27 +18,27 @@ const TextBoxState* TextBoxOf(const TextBox* box) {
 
 namespace {
 
-QPlainTextEdit* MakeMultiLine(const TextBoxSpec& spec, QWidget* parent) {
+QPlainTextEdit* MakeMultiLine(const TextBoxSpec& desc, QWidget* parent) {
   auto* edit = new QPlainTextEdit(parent);
   const bool horizontal =
-      spec.scrollBars == ScrollBars::Horizontal || spec.scrollBars == ScrollBars::Both;
+      desc.scrollBars == ScrollBars::Horizontal || desc.scrollBars == ScrollBars::Both;
   const bool vertical =
-      spec.scrollBars == ScrollBars::Vertical || spec.scrollBars == ScrollBars::Both;
+      desc.scrollBars == ScrollBars::Vertical || desc.scrollBars == ScrollBars::Both;
   // A horizontal bar means lines run on; without one they wrap at the box's edge.
   edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (spec.locked) {
+  if (desc.locked) {
     edit->setReadOnly(true);
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
   return edit;
 }
 
-QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
+QLineEdit* MakeSingleLine(const TextBoxSpec& desc, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setMaxLength(std::numeric_limits<int>::max());
-  edit->setReadOnly(spec.locked);
+  edit->setReadOnly(desc.locked);
   return edit;
 }
 
@@ -48,23 +48,23 @@ QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
 
 namespace win {
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& spec) {
+TextBox* AddTextBox(Window* window, const TextBoxSpec& desc) {
   auto state = std::make_unique<qt::TextBoxState>();
   state->window = window;
-  state->settings = spec;
-  if (spec.multiLine) {
-    state->lines = qt::MakeMultiLine(spec, window->client);
+  state->settings = desc;
+  if (desc.multiLine) {
+    state->lines = qt::MakeMultiLine(desc, window->client);
     state->document = std::make_unique<qt::DocumentText>(state->lines);
     state->widget = state->lines;
   } else {
-    state->line = qt::MakeSingleLine(spec, window->client);
+    state->line = qt::MakeSingleLine(desc, window->client);
     state->widget = state->line;
   }
-  state->widget->setGeometry(qt::ToPixels(spec.rect));
-  qt::ApplyFont(state->widget, spec.font);
+  state->widget->setGeometry(qt::ToPixels(desc.rect));
+  qt::ApplyFont(state->widget, desc.font);
   TextBox* box = qt::Adopt(window, std::move(state));
-  SetText(box, spec.text);
-  SetVisible(box, spec.visible);
+  SetText(box, desc.text);
+  SetVisible(box, desc.visible);
   return box;
 }
 

@@ -40,9 +40,9 @@ int MenuBarHeight(const Window* window) {
 
 void WindowWidget::Arrange() {
   const int bar = MenuBarHeight(window_.get());
-  const QSize client = ToPixels(window_->spec.client);
+  const QSize client = ToPixels(window_->desc.client);
   const QSize outer(client.width(), client.height() + bar);
-  if (window_->spec.border == Border::FixedSingle) {
+  if (window_->desc.border == Border::FixedSingle) {
     setFixedSize(outer);
   } else {
     resize(outer);
@@ -94,29 +94,29 @@ void DeleteWithoutHandlers(Window* window) {
 
 }  // namespace qt
 
-Window* CreateWindow(App& app, const WindowSpec& spec) {
+Window* CreateWindow(App& app, const WindowSpec& desc) {
   auto record = std::make_unique<Window>();
   Window* window = record.get();
   window->app = &app;
-  window->spec = spec;
+  window->desc = desc;
   auto* widget = new qt::WindowWidget(std::move(record));
-  widget->setWindowTitle(QString::fromStdU16String(spec.caption));
+  widget->setWindowTitle(QString::fromStdU16String(desc.caption));
   QPalette palette = widget->palette();
   palette.setColor(QPalette::Window,
-                   QColor(spec.backColor.red, spec.backColor.green, spec.backColor.blue));
+                   QColor(desc.backColor.red, desc.backColor.green, desc.backColor.blue));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
-  if (spec.border == Border::FixedSingle) {
+  if (desc.border == Border::FixedSingle) {
     widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
   }
-  widget->setWindowIcon(qt::LookupIcon(spec.icon));
+  widget->setWindowIcon(qt::LookupIcon(desc.icon));
   widget->Arrange();
   app.windows.push_back(window);
   // Placed now rather than at first show, so that a load that places the window itself has
   // the last word. The sizes are the ones the load sees through ScreenSize and OuterRect.
-  if (spec.startPosition == StartPosition::CenterScreen) {
+  if (desc.startPosition == StartPosition::CenterScreen) {
     const TwipsSize screen = ScreenSize(app);
     const TwipsRect outer = OuterRect(window);
     MoveWindow(window, (screen.width - outer.width) / 2, (screen.height - outer.height) / 2);

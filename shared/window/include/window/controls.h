@@ -63,7 +63,7 @@ struct LabelSpec {
   bool visible = true;
 };
 
-Label* AddLabel(Window* window, const LabelSpec& spec);
+Label* AddLabel(Window* window, const LabelSpec& desc);
 void SetCaption(Label* label, std::u16string_view caption);
 std::u16string Caption(const Label* label);
 // The label names the control for screen readers, which read the two together; some desktops
@@ -93,7 +93,7 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& spec);
+TextBox* AddTextBox(Window* window, const TextBoxSpec& desc);
 // Replaces the whole text; nothing is selected and the caret is at the start.
 void SetText(TextBox* box, std::u16string_view text);
 std::u16string Text(const TextBox* box);
@@ -114,7 +114,7 @@ struct ButtonSpec {
   bool visible = true;
 };
 
-Button* AddButton(Window* window, const ButtonSpec& spec);
+Button* AddButton(Window* window, const ButtonSpec& desc);
 void SetCaption(Button* button, std::u16string_view caption);
 std::u16string Caption(const Button* button);
 void OnClick(Button* button, std::function<void()> handler);
@@ -128,12 +128,12 @@ struct PictureBoxSpec {
   bool border = false;
   std::optional<Color> backColor;
 };
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec);
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc);
 
 struct LineSpec {
   Twips x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-Line* AddLine(Window* window, const LineSpec& spec);
+Line* AddLine(Window* window, const LineSpec& desc);
 
 // The system's drives as the platform's drop-down drive list shows them (on Linux the
 // mounted file systems the user can reach).
@@ -158,7 +158,7 @@ struct MenuItemSpec {
 };
 
 Menu* AddMenu(Window* window, std::u16string_view caption);
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec);
+MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& desc);
 void OnClick(MenuItem* item, std::function<void()> handler);
 
 }  // namespace win

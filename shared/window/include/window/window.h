@@ -33,7 +33,7 @@ struct WindowSpec {
 };
 
 // The window exists, hidden, with no controls; add them, then load, then ShowWindow.
-Window* CreateWindow(App& app, const WindowSpec& spec);
+Window* CreateWindow(App& app, const WindowSpec& desc);
 
 // Makes the window visible and active, bringing it to the front if it already was.
 void ShowWindow(Window* window);
