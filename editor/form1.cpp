@@ -14,16 +14,6 @@ namespace editor {
 namespace {
 
 using win::LightGrey;
-using win::TwipsRect;
-
-win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
-                     std::optional<win::Color> backColor) {
-  win::LabelSpec desc;
-  desc.caption = std::move(caption);
-  desc.rect = rect;
-  desc.backColor = backColor;
-  return win::AddLabel(window, desc);
-}
 
 win::MenuItem* AddItem(win::Menu* menu, std::u16string caption, std::string shortcut,
                        std::function<void()> command) {
@@ -70,12 +60,12 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
 
   // Label4 and Label3 start empty: the given names stand in only until a message is shown,
   // which a screen reader then reads instead.
-  f->Label4 = AddLabel(w, u"", {0, 4440, 2535, 255}, std::nullopt);
+  f->Label4 = win::AddLabel(w, u"", {0, 4440, 2535, 255});
   win::SetAccessibleName(f->Label4, u"Status");
-  f->Label5 = AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255}, std::nullopt);
-  f->Label1 = AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
-  f->Label2 = AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
-  f->Label3 = AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
+  f->Label5 = win::AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255});
+  f->Label1 = win::AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
+  f->Label2 = win::AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
+  f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
   win::SetAccessibleName(f->Label3, u"Version");
 
   win::OnClick(f->Label5, [f] { ShowBalloonTip(*f); });

@@ -10,7 +10,6 @@
 namespace profiler {
 namespace {
 
-using win::Color;
 using win::Font;
 using win::LightGrey;
 using win::TwipsRect;
@@ -18,16 +17,6 @@ using win::TwipsRect;
 const Font Arial1575{"Arial", 15.75, false};
 const Font SansSerif975{"MS Sans Serif", 9.75, false};
 const Font SansSerif825Bold{"MS Sans Serif", 8.25, true};
-
-win::Label* AddLabel(win::Window* window, std::u16string caption, TwipsRect rect,
-                     std::optional<Color> backColor = std::nullopt, Font font = {}) {
-  win::LabelSpec desc;
-  desc.caption = std::move(caption);
-  desc.rect = rect;
-  desc.backColor = backColor;
-  desc.font = std::move(font);
-  return win::AddLabel(window, desc);
-}
 
 }  // namespace
 
@@ -46,9 +35,10 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->window = w;
 
   // Created from the top of the window down, which is also the order Tab visits them in.
-  form->Label1 = AddLabel(w, u"ostiv System Profiler", {0, 0, 5775, 375}, LightGrey, Arial1575);
-  form->Label2 = AddLabel(w, u"Ostiv System  XP version: 2004(12.04.250)", {1440, 480, 4335, 375},
-                          std::nullopt, SansSerif975);
+  form->Label1 =
+      win::AddLabel(w, u"ostiv System Profiler", {0, 0, 5775, 375}, LightGrey, Arial1575);
+  form->Label2 = win::AddLabel(w, u"Ostiv System  XP version: 2004(12.04.250)",
+                               {1440, 480, 4335, 375}, std::nullopt, SansSerif975);
 
   win::PictureBoxSpec picture;
   picture.rect = {480, 600, 480, 480};
@@ -58,21 +48,21 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Picture1 = win::AddPictureBox(w, picture);
   win::SetAccessibleName(form->Picture1, u"Ostiv System Profiler icon");
 
-  form->Label3 = AddLabel(w, u"Kernel version: 11.4.60", {1440, 840, 3615, 375}, std::nullopt,
-                          SansSerif975);
-  form->Label6 = AddLabel(w, u"System Drives", {360, 1320, 1575, 255});
+  form->Label3 = win::AddLabel(w, u"Kernel version: 11.4.60", {1440, 840, 3615, 375}, std::nullopt,
+                               SansSerif975);
+  form->Label6 = win::AddLabel(w, u"System Drives", {360, 1320, 1575, 255});
   form->Drive1 = win::AddDriveList(w, {1560, 1320, 4335, 315});
   win::SetAccessibleName(form->Drive1, u"System Drives");
   // Where a drop-down list is known by its chosen item, the label beside it names it.
   win::SetLabelFor(form->Label6, form->Drive1);
-  form->Label9 = AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
-  form->Label10 = AddLabel(w, u"", {1800, 1800, 2895, 255});
+  form->Label9 = win::AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
+  form->Label10 = win::AddLabel(w, u"", {1800, 1800, 2895, 255});
   // Always empty: named by its role so a screen reader does not meet a nameless control.
   win::SetAccessibleName(form->Label10, u"Blank label");
-  form->Label7 =
-      AddLabel(w, u"&Network information", {0, 2160, 3855, 255}, std::nullopt, SansSerif825Bold);
+  form->Label7 = win::AddLabel(w, u"&Network information", {0, 2160, 3855, 255}, std::nullopt,
+                               SansSerif825Bold);
   form->Line1 = win::AddLine(w, {0, 2400, 6480, 2400});
-  form->Label8 = AddLabel(w, u"Network adaptor MAC address:", {0, 2520, 2415, 255});
+  form->Label8 = win::AddLabel(w, u"Network adaptor MAC address:", {0, 2520, 2415, 255});
 
   win::TextBoxSpec text;
   text.rect = {0, 2880, 4695, 375};
@@ -80,8 +70,8 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Text1 = win::AddTextBox(w, text);
   win::SetAccessibleName(form->Text1, u"Network adaptor MAC address");
 
-  form->Label5 = AddLabel(w, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255});
-  form->Label4 = AddLabel(w, u"&Quit", {5880, 4320, 1095, 255}, LightGrey);
+  form->Label5 = win::AddLabel(w, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255});
+  form->Label4 = win::AddLabel(w, u"&Quit", {5880, 4320, 1095, 255}, LightGrey);
 
   win::OnClick(form->Label9, std::move(showFrmwininfo));
   win::OnClick(form->Label4, [w] { win::CloseWindow(w); });

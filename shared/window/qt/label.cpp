@@ -96,6 +96,16 @@ Qt::Alignment ToQt(Alignment alignment) {
 
 namespace win {
 
+Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
+                std::optional<Color> backColor, const Font& font) {
+  LabelSpec desc;
+  desc.caption = caption;
+  desc.rect = rect;
+  desc.backColor = backColor;
+  desc.font = font;
+  return AddLabel(window, desc);
+}
+
 Label* AddLabel(Window* window, const LabelSpec& desc) {
   auto state = std::make_unique<qt::LabelState>();
   state->window = window;

@@ -64,6 +64,9 @@ struct LabelSpec {
 };
 
 Label* AddLabel(Window* window, const LabelSpec& desc);
+// The common case: a visible, left-aligned caption; no back colour means transparent.
+Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
+                std::optional<Color> backColor = std::nullopt, const Font& font = {});
 void SetCaption(Label* label, std::u16string_view caption);
 std::u16string Caption(const Label* label);
 // The label names the control for screen readers, which read the two together; some desktops
