@@ -1,6 +1,5 @@
 #include "editor/form1.h"
 
-#include <optional>
 #include <string>
 #include <utility>
 
