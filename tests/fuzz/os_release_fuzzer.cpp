@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "fuzz_expect.h"
+#include "fuzz_locale.h"
 #include "version/get_version_ex.h"
 #include "version/os_version_info.h"
 
@@ -28,8 +29,6 @@ using Module2::OSVERSIONINFOA;
 
 constexpr std::size_t kTextOffset = 14;
 constexpr std::size_t kFieldSize = sizeof(OSVERSIONINFOA{}.szCSDVersion);
-
-const char* otherLocale = nullptr;
 
 // Length of the valid UTF-8 character at the front of `text`, 0 when it starts with none.
 std::size_t ValidUtf8Length(std::string_view text) {
@@ -106,12 +105,6 @@ std::string PlainValue(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  otherLocale = std::getenv("OSTIV_FUZZ_LOCALE");
-  if (otherLocale != nullptr && *otherLocale == '\0') otherLocale = nullptr;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint8_t, kTextOffset> header{};
   std::copy(data, data + std::min(size, header.size()), header.begin());
@@ -119,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size > kTextOffset ? std::string_view(reinterpret_cast<const char*>(data + kTextOffset),
                                             size - kTextOffset)
                          : std::string_view{};
-  const bool useOtherLocale = (header[0] & 1) != 0 && otherLocale != nullptr;
-  setenv("LC_ALL", useOtherLocale ? otherLocale : "C.UTF-8", 1);
+  const bool useOtherLocale = ostiv::fuzz::UseCodePage((header[0] & 1) != 0);
 
   // Any file: the name cannot be longer than the file, and whatever it is, it is stored safely.
   const std::string anyName = Module2::PrettyNameFromOsRelease(text);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fuzz_expect.h"
+#include "fuzz_locale.h"
 #include "version/module2.h"
 #include "version/os_version_info.h"
 #include "version/version_source.h"
@@ -28,8 +29,6 @@ using Module2::VersionDetails;
 
 constexpr std::size_t kRecordOffset = 5;
 constexpr std::size_t kInputSize = kRecordOffset + sizeof(OSVERSIONINFOA);
-
-const char* otherLocale = nullptr;
 
 std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -121,17 +120,11 @@ void CheckServicePack(const OSVERSIONINFOA& record, const std::u16string& servic
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  otherLocale = std::getenv("OSTIV_FUZZ_LOCALE");
-  if (otherLocale != nullptr && *otherLocale == '\0') otherLocale = nullptr;
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint8_t, kInputSize> input{};
   std::copy(data, data + std::min(size, input.size()), input.begin());
 
-  setenv("LC_ALL", (input[0] & 1) != 0 && otherLocale != nullptr ? otherLocale : "C.UTF-8", 1);
+  ostiv::fuzz::UseCodePage((input[0] & 1) != 0);
   std::uint32_t returnBits = 0;
   for (int i = 0; i < 4; ++i) returnBits |= std::uint32_t{input[1 + i]} << (8 * i);
   const auto returnValue = static_cast<int>(returnBits);
