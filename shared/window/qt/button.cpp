@@ -28,7 +28,6 @@ namespace win {
 
 Button* AddButton(Window* window, const ButtonSpec& desc) {
   auto state = std::make_unique<qt::ButtonState>();
-  state->window = window;
   auto* button = new QPushButton(window->client);
   state->button = button;
   state->widget = button;

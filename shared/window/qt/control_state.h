@@ -32,6 +32,7 @@ const ControlState* StateOf(const Control* control);
 // Hands the control to its window, which owns it from then on.
 template <class Kind>
 Kind* Adopt(Window* window, std::unique_ptr<Kind> control) {
+  control->window = window;
   Kind* raw = control.get();
   window->controls.push_back(std::move(control));
   return raw;

@@ -52,7 +52,6 @@ QStringList DriveEntries() {
 
 DriveList* AddDriveList(Window* window, const TwipsRect& rect) {
   auto state = std::make_unique<DriveListState>();
-  state->window = window;
   auto* combo = new QComboBox(window->client);
   state->combo = combo;
   state->widget = combo;

@@ -108,7 +108,6 @@ Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& re
 
 Label* AddLabel(Window* window, const LabelSpec& desc) {
   auto state = std::make_unique<qt::LabelState>();
-  state->window = window;
   state->settings = desc;
   auto* label = new qt::LabelWidget(state.get(), window->client);
   state->label = label;

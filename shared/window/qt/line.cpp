@@ -63,7 +63,6 @@ void InstallLineAccessibility() { QAccessible::installFactory(AccessibleLine); }
 
 Line* AddLine(Window* window, const LineSpec& desc) {
   auto state = std::make_unique<LineState>();
-  state->window = window;
   state->widget = new LineWidget(qt::ToPixels(desc.x1, desc.y1), qt::ToPixels(desc.x2, desc.y2),
                                  window->client);
   // Named for what it is: a line has no text of its own.

@@ -18,7 +18,6 @@ struct PictureBoxState final : PictureBox, qt::ControlState {};
 
 PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc) {
   auto state = std::make_unique<PictureBoxState>();
-  state->window = window;
   auto* picture = new QLabel(window->client);
   state->widget = picture;
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);

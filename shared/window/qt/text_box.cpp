@@ -50,7 +50,6 @@ namespace win {
 
 TextBox* AddTextBox(Window* window, const TextBoxSpec& desc) {
   auto state = std::make_unique<qt::TextBoxState>();
-  state->window = window;
   state->settings = desc;
   if (desc.multiLine) {
     state->lines = qt::MakeMultiLine(desc, window->client);
