@@ -35,8 +35,6 @@ void NormaliseLineBreaks(std::u16string& text) {
   text.resize(write);
 }
 
-}  // namespace
-
 std::string_view LineBreakBytes(LineBreak lineBreak) {
   switch (lineBreak) {
     case LineBreak::Lf:
@@ -48,6 +46,8 @@ std::string_view LineBreakBytes(LineBreak lineBreak) {
   }
   return "\r\n";
 }
+
+}  // namespace
 
 Document DecodeDocument(std::string_view bytes, const Charset& charset) {
   Document document;

@@ -10,9 +10,7 @@ namespace win {
 
 namespace {
 
-struct DriveListState final : DriveList, qt::ControlState {
-  QComboBox* combo = nullptr;
-};
+struct DriveListState final : DriveList, qt::ControlState {};
 
 // Kernel and memory-backed file systems hold no files of the user's.
 bool IsPseudoFileSystem(const QByteArray& type) {
@@ -53,15 +51,10 @@ QStringList DriveEntries() {
 DriveList* AddDriveList(Window* window, const TwipsRect& rect) {
   auto state = std::make_unique<DriveListState>();
   auto* combo = new QComboBox(window->client);
-  state->combo = combo;
   state->widget = combo;
   combo->addItems(DriveEntries());
   combo->setGeometry(qt::ToPixels(rect));
   return qt::Adopt(window, std::move(state));
-}
-
-std::u16string SelectedDrive(const DriveList* list) {
-  return static_cast<const DriveListState*>(list)->combo->currentText().toStdU16String();
 }
 
 }  // namespace win

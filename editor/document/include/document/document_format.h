@@ -22,8 +22,6 @@ struct Document {
   LineBreak lineBreak = LineBreak::CrLf;   // new documents and files without a break use CR LF
 };
 
-std::string_view LineBreakBytes(LineBreak lineBreak);
-
 Document DecodeDocument(std::string_view bytes, const Charset& charset);
 
 // A CR LF or a lone CR in the text (pasted, not typed) is a line break too and is written in

@@ -141,7 +141,6 @@ Line* AddLine(Window* window, const LineSpec& desc);
 // The system's drives as the platform's drop-down drive list shows them (on Linux the
 // mounted file systems the user can reach).
 DriveList* AddDriveList(Window* window, const TwipsRect& rect);
-std::u16string SelectedDrive(const DriveList* list);
 
 // ---- control arrays ----
 // A new member copies member 0's settings (kind, font, colours, flags, size, caption or text)
