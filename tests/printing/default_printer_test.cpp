@@ -10,6 +10,7 @@
 #include <regex>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printed_document.h"
@@ -217,7 +218,33 @@ TEST(DefaultPrinter, RefusedJobIsAPrinterErrorNamingTheQueue) {
   EXPECT_THAT(server.WaitForJobs(), IsEmpty());
 }
 
-enum class ServerState { NoQueue, QueueWithoutDefault, NoServer, SilentServer };
+enum class ServerState { NoQueue, QueueWithoutDefault, NoServer, SilentServer, ForbiddingServer, FailingServer };
+
+std::string Forbidden(std::string_view /*request*/) {
+  return "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+// An IPP answer with the status server-error-internal-error, to the request it answers.
+std::string InternalError(std::string_view request) {
+  std::string ipp{'\x02', '\x00', '\x05', '\x00'};
+  ipp += request.size() >= 8 ? std::string(request.substr(4, 4)) : std::string(4, '\0');
+  ipp += '\x01';  // operation attributes
+  const auto attribute = [&ipp](char tag, std::string_view name, std::string_view value) {
+    ipp += tag;
+    ipp += static_cast<char>(name.size() >> 8);
+    ipp += static_cast<char>(name.size() & 0xFF);
+    ipp += name;
+    ipp += static_cast<char>(value.size() >> 8);
+    ipp += static_cast<char>(value.size() & 0xFF);
+    ipp += value;
+  };
+  attribute('\x47', "attributes-charset", "utf-8");
+  attribute('\x48', "attributes-natural-language", "en");
+  attribute('\x41', "status-message", "Scheduler is restarting");
+  ipp += '\x03';  // end of attributes
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + std::to_string(ipp.size()) +
+         "\r\nConnection: close\r\n\r\n" + ipp;
+}
 
 struct NoDefaultCase {
   const char* name;
@@ -233,14 +260,17 @@ TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
   std::optional<PrivateCupsServer> server;
   std::optional<CupsServerVariable> nowhere;
   std::optional<SilentPrintServer> silent;
+  std::optional<ScriptedPrintServer> scripted;
   switch (GetParam().state) {
     case ServerState::NoQueue: server.emplace(QueueSetup::NoQueue); break;
     case ServerState::QueueWithoutDefault: server.emplace(QueueSetup::QueueWithoutDefault); break;
     case ServerState::NoServer: nowhere.emplace("/nonexistent/ostiv/cups.sock"); break;
     case ServerState::SilentServer: silent.emplace(); break;
+    case ServerState::ForbiddingServer: scripted.emplace(Forbidden); break;
+    case ServerState::FailingServer: scripted.emplace(InternalError); break;
   }
-  const std::string expected = std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"),
-                                                  silent ? silent->socket().string() : "");
+  const std::string socket = silent ? silent->socket().string() : scripted ? scripted->socket().string() : "";
+  const std::string expected = std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"), socket);
   win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
   printer.print(u"lost");
 
@@ -265,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "cannot be reached."},
                       // Gives up after its own short wait, not libcups's minute per request.
                       NoDefaultCase{"SilentServer", ServerState::SilentServer,
-                                    "There is no default printer: the print server \"SOCKET\" did not answer."}),
+                                    "There is no default printer: the print server \"SOCKET\" did not answer."},
+                      NoDefaultCase{"ForbiddingServer", ServerState::ForbiddingServer,
+                                    "The default printer cannot be found: the print server \"SOCKET\" refused the "
+                                    "request (HTTP 403 Forbidden)."},
+                      NoDefaultCase{"FailingServer", ServerState::FailingServer,
+                                    "The default printer cannot be found: the print server \"SOCKET\" failed to "
+                                    "look it up (server-error-internal-error, \"Scheduler is restarting\")."}),
     [](const ::testing::TestParamInfo<NoDefaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

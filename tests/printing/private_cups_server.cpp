@@ -1,7 +1,9 @@
 #include "private_cups_server.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,10 +13,13 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include <cups/cups.h>
@@ -108,6 +113,86 @@ SilentPrintServer::~SilentPrintServer() {
   close(fd_);
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
+}
+
+ScriptedPrintServer::ScriptedPrintServer(Reply reply) : folder_(MakeTemporaryFolder()), reply_(std::move(reply)) {
+  const sockaddr_un address = SocketAddress(socket());
+  fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  stop_ = eventfd(0, EFD_CLOEXEC);
+  if (fd_ < 0 || stop_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd_, 16) != 0) {
+    const std::string reason = std::strerror(errno);
+    if (fd_ >= 0) close(fd_);
+    if (stop_ >= 0) close(stop_);
+    fs::remove_all(folder_);
+    throw std::runtime_error("cannot listen on " + socket().string() + ": " + reason);
+  }
+  thread_ = std::thread([this] { Serve(); });
+  variable_.emplace(socket().string());
+}
+
+ScriptedPrintServer::~ScriptedPrintServer() {
+  variable_.reset();
+  const std::uint64_t one = 1;
+  if (write(stop_, &one, sizeof one) != sizeof one) std::abort();  // the thread would never end
+  thread_.join();
+  close(stop_);
+  close(fd_);
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void ScriptedPrintServer::Serve() const {
+  for (;;) {
+    pollfd waits[2] = {{fd_, POLLIN, 0}, {stop_, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+    if (waits[1].revents != 0) return;
+    if ((waits[0].revents & POLLIN) == 0) continue;
+    const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    Answer(client);
+    close(client);
+  }
+}
+
+// One request: its headers, a "100 Continue" if the client waits for one, its body, the reply.
+void ScriptedPrintServer::Answer(int client) const {
+  std::string received;
+  const auto receive = [&] {
+    pollfd wait{client, POLLIN, 0};
+    if (poll(&wait, 1, 5000) <= 0) return false;
+    char chunk[4096];
+    const ssize_t count = recv(client, chunk, sizeof chunk, 0);
+    if (count <= 0) return false;
+    received.append(chunk, static_cast<std::size_t>(count));
+    return true;
+  };
+  std::size_t headersEnd = std::string::npos;
+  while ((headersEnd = received.find("\r\n\r\n")) == std::string::npos) {
+    if (!receive()) return;
+  }
+  std::string headers = received.substr(0, headersEnd);
+  std::transform(headers.begin(), headers.end(), headers.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::size_t length = 0;
+  if (const std::size_t at = headers.find("\r\ncontent-length:"); at != std::string::npos) {
+    length = std::stoul(headers.substr(at + 17));
+  }
+  if (headers.find("\r\nexpect: 100-continue") != std::string::npos) {
+    const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+    if (send(client, goOn.data(), goOn.size(), MSG_NOSIGNAL) < 0) return;
+  }
+  const std::size_t bodyStart = headersEnd + 4;
+  while (received.size() - bodyStart < length) {
+    if (!receive()) return;
+  }
+  const std::string reply = reply_(std::string_view(received).substr(bodyStart, length));
+  for (std::size_t sent = 0; sent < reply.size();) {
+    const ssize_t count = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+    if (count <= 0) return;
+    sent += static_cast<std::size_t>(count);
+  }
+  shutdown(client, SHUT_WR);
 }
 
 PrivateCupsServer::PrivateCupsServer(QueueSetup setup) : folder_(MakeTemporaryFolder()) {

@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include <cups/ipp.h>
@@ -50,6 +53,32 @@ class SilentPrintServer {
  private:
   std::filesystem::path folder_;
   int fd_ = -1;
+  std::optional<CupsServerVariable> variable_;
+};
+
+// A print server that answers every request with a reply of the test's choosing: whole HTTP
+// responses, made from the IPP request that came in (whose request id an IPP answer repeats).
+// For answers that a real server gives only when something is wrong with it. CUPS_SERVER names
+// it while it lives.
+class ScriptedPrintServer {
+ public:
+  using Reply = std::function<std::string(std::string_view ippRequest)>;
+  explicit ScriptedPrintServer(Reply reply);
+  ~ScriptedPrintServer();
+  ScriptedPrintServer(const ScriptedPrintServer&) = delete;
+  ScriptedPrintServer& operator=(const ScriptedPrintServer&) = delete;
+
+  std::filesystem::path socket() const { return folder_ / "cups.sock"; }
+
+ private:
+  void Serve() const;
+  void Answer(int client) const;
+
+  std::filesystem::path folder_;
+  int fd_ = -1;
+  int stop_ = -1;
+  Reply reply_;
+  std::thread thread_;
   std::optional<CupsServerVariable> variable_;
 };
 

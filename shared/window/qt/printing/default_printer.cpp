@@ -36,6 +36,12 @@ PlatformError NoDefaultPrinter(const QString& reason) {
   return PlatformError{kNoDefaultPrinterErrorNumber, description.toStdU16String()};
 }
 
+// The server was reached but could not tell which queue is the default.
+PlatformError LookupFailed(const QString& reason) {
+  return PlatformError{kNoDefaultPrinterErrorNumber,
+                       QStringLiteral("The default printer cannot be found: %1.").arg(reason).toStdU16String()};
+}
+
 // Asks the print server for its own default queue on a connection of our own with a short
 // wait: Qt's lookup goes through libcups's shared connection, which waits a minute for each
 // of its requests to a server that accepts and never answers, and freezes the window that long.
@@ -52,8 +58,27 @@ QString AskServerForItsDefault() {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
   ipp_t* response = cupsDoRequest(connection, request, "/");
+  const http_status_t answer = httpGetStatus(connection);
   httpClose(connection);
+  if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
+    // A proxy or an access rule that turns us away: the server did answer, and may well have
+    // a default that we are not allowed to see.
+    throw LookupFailed(QStringLiteral("the print server \"%1\" refused the request (HTTP %2 %3)")
+                           .arg(server)
+                           .arg(static_cast<int>(answer))
+                           .arg(QString::fromUtf8(httpStatus(answer))));
+  }
   if (!response) throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" did not answer").arg(server));
+  // Not found is how the server says it has no default; any other failure is its own.
+  const ipp_status_t status = ippGetStatusCode(response);
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
+    QString reason = QString::fromUtf8(ippErrorString(status));
+    if (ipp_attribute_t* message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT)) {
+      reason += QStringLiteral(", \"%1\"").arg(QString::fromUtf8(ippGetString(message, 0, nullptr)));
+    }
+    ippDelete(response);
+    throw LookupFailed(QStringLiteral("the print server \"%1\" failed to look it up (%2)").arg(server, reason));
+  }
   QString name;
   if (ipp_attribute_t* attribute = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
     name = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
