@@ -1,10 +1,15 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "version/get_version_ex.h"
 
@@ -46,11 +51,42 @@ std::string UnquoteShellValue(std::string_view value) {
   return text;
 }
 
+// The contents of a regular file, or nothing. Opened non-blocking so that a FIFO, a device or a
+// socket put in the file's place can never make the caller wait; links are followed, since
+// /etc/os-release is normally one.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path) {
+  // Far beyond any real os-release; keeps a wrong link from pulling in a huge file.
+  constexpr std::size_t maxBytes = 1 << 20;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> contents;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    std::string text(maxBytes, '\0');
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < maxBytes) {
+      const ssize_t count = read(fd, text.data() + got, maxBytes - got);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) failed = true;
+      if (count <= 0) break;
+      got += static_cast<std::size_t>(count);
+    }
+    if (!failed) {
+      text.resize(got);
+      contents = std::move(text);
+    }
+  }
+  close(fd);
+  return contents;
+}
+
 }  // namespace
 
 std::string PrettyNameFromOsRelease(std::string_view contents) {
   constexpr std::string_view key = "PRETTY_NAME=";
-  std::string prettyName;
+  // What os-release documents for a file that does not set it.
+  std::string prettyName = "Linux";
   while (!contents.empty()) {
     const std::size_t end = contents.find('\n');
     std::string_view line = contents.substr(0, end);
@@ -66,16 +102,10 @@ std::string PrettyNameFromOsRelease(std::string_view contents) {
 }
 
 std::string ReadPrettyName(std::span<const std::filesystem::path> candidates) {
-  // Far beyond any real os-release; keeps a wrong symlink from pulling in a huge file.
-  constexpr std::streamsize maxBytes = 1 << 20;
   for (const std::filesystem::path& candidate : candidates) {
-    std::ifstream file(candidate, std::ios::binary);
-    if (!file) continue;
-    std::string contents(static_cast<std::size_t>(maxBytes), '\0');
-    file.read(contents.data(), maxBytes);
-    if (file.bad()) continue;  // e.g. a directory in the file's place
-    contents.resize(static_cast<std::size_t>(file.gcount()));
-    return PrettyNameFromOsRelease(contents);
+    if (const std::optional<std::string> contents = ReadRegularFile(candidate)) {
+      return PrettyNameFromOsRelease(*contents);
+    }
   }
   return {};
 }

@@ -114,9 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          : std::string_view{};
   const bool useOtherLocale = ostiv::fuzz::UseCodePage((header[0] & 1) != 0);
 
-  // Any file: the name cannot be longer than the file, and whatever it is, it is stored safely.
+  // Any file: the name cannot be longer than the file, a file that never assigns it gives the
+  // default, and whatever it is, it is stored safely.
   const std::string anyName = Module2::PrettyNameFromOsRelease(text);
-  FUZZ_EXPECT(anyName.size() <= text.size());
+  if (text.find("PRETTY_NAME=") == std::string_view::npos) {
+    FUZZ_EXPECT(anyName == "Linux");
+  } else {
+    FUZZ_EXPECT(anyName.size() <= text.size());
+  }
   CheckStoredName(anyName, !useOtherLocale);
 
   // A well-formed file names its pretty name exactly; the last assignment wins.

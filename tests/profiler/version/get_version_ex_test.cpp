@@ -1,13 +1,18 @@
 #include "version/get_version_ex.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -62,10 +67,11 @@ const OsReleaseCase OsReleaseCases[] = {
     {"CrLfLines", "PRETTY_NAME=\"Windows-edited\"\r\nID=x\r\n", "Windows-edited"},
     {"LaterAssignmentWins", "PRETTY_NAME=\"First\"\nPRETTY_NAME=\"Second\"\n", "Second"},
     {"CommentIgnored", "# PRETTY_NAME=\"Commented\"\nPRETTY_NAME=\"Real\"\n", "Real"},
-    {"SimilarKeysIgnored", "PRETTY_NAMES=\"No\"\nMY_PRETTY_NAME=\"No\"\n", ""},
-    {"Missing", "NAME=\"Debian\"\n", ""},
+    {"SimilarKeysIgnored", "PRETTY_NAMES=\"No\"\nMY_PRETTY_NAME=\"No\"\n", "Linux"},
+    {"MissingGivesTheDefault", "NAME=\"Debian\"\n", "Linux"},
+    {"SetEmptyStaysEmpty", "PRETTY_NAME=\"\"\n", ""},
     {"Unterminated", "PRETTY_NAME=\"Open end", "Open end"},
-    {"Empty", "", ""},
+    {"EmptyFileGivesTheDefault", "", "Linux"},
 };
 
 TEST(VersionStandIn, ReadsPrettyNameLikeAShell) {
@@ -101,8 +107,34 @@ TEST_F(VersionStandInFiles, FallsBackOnlyWhenAFileCannotBeRead) {
 
   EXPECT_EQ(ReadPrettyName(std::vector{missing, fallback}), "Fallback OS");
   EXPECT_EQ(ReadPrettyName(std::vector{folder_ / "a-directory", fallback}), "Fallback OS");
-  EXPECT_EQ(ReadPrettyName(std::vector{withoutName, fallback}), "");
+  EXPECT_EQ(ReadPrettyName(std::vector{withoutName, fallback}), "Linux");
   EXPECT_EQ(ReadPrettyName(std::vector{missing, folder_ / "also-missing"}), "");
+}
+
+TEST_F(VersionStandInFiles, FollowsALinkToTheFile) {
+  Write("os-release", "PRETTY_NAME=\"Linked OS\"\n");
+  std::filesystem::create_symlink("os-release", folder_ / "link");
+  EXPECT_EQ(ReadPrettyName(std::vector{folder_ / "link"}), "Linked OS");
+}
+
+// A FIFO that nobody writes to would block an ordinary read for ever; a device never ends.
+TEST_F(VersionStandInFiles, SkipsWhatIsNotARegularFileWithoutWaiting) {
+  const auto fallback = Write("fallback", "PRETTY_NAME=\"Fallback OS\"\n");
+  const auto fifo = folder_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+  std::filesystem::create_symlink("/dev/zero", folder_ / "device");
+
+  for (const std::filesystem::path& odd : {fifo, folder_ / "device"}) {
+    SCOPED_TRACE(odd.filename().string());
+    auto read = std::async(std::launch::async, [&] { return ReadPrettyName(std::vector{odd, fallback}); });
+    if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      // Frees the blocked reader (end of file) so that the test can end.
+      const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      ADD_FAILURE() << "the read waited";
+    }
+    EXPECT_EQ(read.get(), "Fallback OS");
+  }
 }
 
 TEST(VersionStandIn, ServicePackFieldIsCutOnCharacterBoundaries) {
@@ -160,6 +192,7 @@ MachineFacts ReadMachineFacts() {
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
     std::ifstream file(path);
     if (!file) continue;
+    facts.prettyName = "Linux";
     for (std::string line; std::getline(file, line);) {
       if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
       std::string value = line.substr(12);

@@ -35,11 +35,12 @@ struct KernelVersion {
 KernelVersion ParseKernelRelease(std::string_view release);
 
 // PRETTY_NAME from the text of an os-release file, with the shell quoting such files use
-// undone; empty when it is not set.
+// undone; "Linux", the format's default, when it is not set.
 std::string PrettyNameFromOsRelease(std::string_view contents);
 
-// PRETTY_NAME from the first of `candidates` that can be read (later ones stand in only for a
-// missing or unreadable file); empty when none can be read.
+// PRETTY_NAME from the first of `candidates` that is a regular file and can be read (later ones
+// stand in only for a missing or unreadable file, or a FIFO, device or folder in its place);
+// empty when none can be read. Never waits for a writer.
 std::string ReadPrettyName(std::span<const std::filesystem::path> candidates);
 
 // The running system's pretty name: /etc/os-release, else /usr/lib/os-release.
