@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
 #include <QStringList>
 
@@ -33,11 +37,18 @@ bool IsSystemMountPoint(const QString& root) {
 
 QStringList DriveEntries() {
   QStringList entries;
+  // A bind mount shows a file system that is already mounted elsewhere, and shares its device
+  // number; the mount table lists the first mount of each before its binds.
+  QSet<dev_t> listed;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (!volume.isValid() || !volume.isReady()) continue;
     if (IsPseudoFileSystem(volume.fileSystemType())) continue;
     const QString root = volume.rootPath();
     if (IsSystemMountPoint(root) || !QFileInfo(root).isReadable()) continue;
+    struct stat status {};
+    if (stat(QFile::encodeName(root).constData(), &status) != 0) continue;
+    if (listed.contains(status.st_dev)) continue;
+    listed.insert(status.st_dev);
     // The volume's label when it has one, else the device it comes from.
     QString label = volume.name();
     if (label.isEmpty()) label = QString::fromLocal8Bit(volume.device());
