@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -135,6 +136,67 @@ TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
   // Were both labels to claim Alt+N, the key would be ambiguous and run neither.
   QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowTest, AccessKeyOfALabelWithoutHandlerFocusesTheNextControlInTabOrder) {
+  const auto box = [&](win::Twips top) {
+    win::TextBoxSpec desc;
+    desc.rect = {3000, top, 1500, 285};
+    return win::AddTextBox(window, desc);
+  };
+  win::TextBox* before = box(0);
+  win::AddLabel(window, LabelWith(u"&Network information"));
+  win::AddLabel(window, LabelWith(u"No key"));
+  win::TextBox* hidden = box(600);
+  win::SetVisible(hidden, false);
+  win::TextBox* next = box(1200);
+  box(1800);
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(before);
+
+  QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(win::test::WidgetOf(next)->hasFocus())
+      << "past the labels and the hidden box, to the first control that can take the focus";
+}
+
+TEST_F(WindowTest, EmptyLabelWithoutHandlerLetsClicksThroughToTheLabelBeneath) {
+  struct Overlay {
+    const char* name;
+    std::u16string caption;
+    bool handler;
+    bool clickReachesBeneath;
+  };
+  const Overlay cases[] = {
+      {"empty, no handler", u"", false, true},
+      {"a caption", u"over", false, false},
+      {"a handler", u"", true, false},
+  };
+  for (const Overlay& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::Window* w = win::CreateWindow(TestApp(), ostiv::test::TestWindowSpec());
+    int beneath = 0;
+    int over = 0;
+    win::Label* link = win::AddLabel(w, LabelWith(u"&Windows version information"));
+    win::OnClick(link, [&] { ++beneath; });
+    win::LabelSpec overlay = LabelWith(c.caption);
+    overlay.rect = {1800, 1800, 2895, 255};
+    win::Label* top = win::AddLabel(w, overlay);
+    if (c.handler) win::OnClick(top, [&] { ++over; });
+    win::ShowWindow(w);
+    win::ProcessPendingEvents(TestApp());
+
+    // Through the window system, which picks the widget under the pointer, as for a user.
+    QWidget* linkWidget = win::test::WidgetOf(link);
+    const QPoint inBoth = linkWidget->mapTo(win::test::WidgetOf(w),
+                                             QPoint(linkWidget->width() - 5, 8));
+    ASSERT_TRUE(win::test::WidgetOf(top)->geometry().contains(
+        linkWidget->mapToParent(QPoint(linkWidget->width() - 5, 8))));
+    QTest::mouseClick(win::test::WidgetOf(w)->windowHandle(), Qt::LeftButton, {}, inBoth);
+    EXPECT_EQ(beneath, c.clickReachesBeneath ? 1 : 0);
+    EXPECT_EQ(over, c.handler ? 1 : 0);
+    win::CloseWindow(w);
+    win::ProcessPendingEvents(TestApp());
+  }
 }
 
 // Draws the client area and returns the colour at a point of the label.

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
+#include <vector>
 
 #include "fonts.h"
 #include "mnemonic.h"
@@ -65,15 +67,55 @@ void LabelState::ApplyCaption() {
 
   // Kept and re-keyed rather than replaced: the click that changes the caption may be
   // running from this very shortcut.
-  const QKeySequence key = MnemonicKey(caption);
   if (!accessKey) {
     accessKey = new QShortcut(label);
     accessKey->setContext(Qt::WindowShortcut);
-    QObject::connect(accessKey, &QShortcut::activated, label, [this] { Click(); });
+    QObject::connect(accessKey, &QShortcut::activated, label, [this] { AccessKeyPressed(); });
   }
-  accessKey->setKey(key);
-  accessKey->setEnabled(onClick && !key.isEmpty());
+  accessKey->setKey(MnemonicKey(caption));
+  if (window) EnableAccessKeys(*window);
+
+  // Nothing to show and nothing to do: an empty label laid over another (Form2's Label10 over
+  // the right half of Label9) must not swallow the clicks meant for the one beneath.
+  label->setAttribute(Qt::WA_TransparentForMouseEvents,
+                      !onClick && settings.caption.empty());
   Fit();
+}
+
+void LabelState::AccessKeyPressed() {
+  if (onClick) {
+    Click();
+    return;
+  }
+  // A label cannot take the focus; its key hands it to the control that follows it in the
+  // tab order, as the platform's own labels do.
+  QWidget* client = window->client;
+  for (QWidget* next = label->nextInFocusChain(); next && next != label;
+       next = next->nextInFocusChain()) {
+    if (!client->isAncestorOf(next)) continue;
+    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(client)) {
+      next->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+  }
+}
+
+void EnableAccessKeys(Window& window) {
+  std::vector<LabelState*> labels;
+  for (const auto& control : window.controls) {
+    if (auto* label = dynamic_cast<LabelState*>(control.get())) labels.push_back(label);
+  }
+  // Two enabled shortcuts on one key make it ambiguous and run neither, so a label that only
+  // moves the focus gives its key up to a clickable label that has the same one.
+  const auto clickableClaims = [&](const QKeySequence& key) {
+    return std::any_of(labels.begin(), labels.end(), [&](const LabelState* other) {
+      return other->onClick && other->accessKey->key() == key;
+    });
+  };
+  for (LabelState* label : labels) {
+    const QKeySequence key = label->accessKey->key();
+    label->accessKey->setEnabled(!key.isEmpty() && (label->onClick || !clickableClaims(key)));
+  }
 }
 
 namespace {
@@ -125,7 +167,9 @@ Label* AddLabel(Window* window, const LabelSpec& desc) {
   qt::ApplyFont(label, desc.font);
   state->ApplyCaption();
   label->setVisible(desc.visible);
-  return qt::Adopt(window, std::move(state));
+  Label* handle = qt::Adopt(window, std::move(state));
+  qt::EnableAccessKeys(*window);
+  return handle;
 }
 
 void SetCaption(Label* label, std::u16string_view caption) {

@@ -6,7 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -158,6 +162,79 @@ TEST_F(ProfilerTest, Form2ControlsAreNamedForScreenReadersAndTabbedTopToBottom) 
   const std::vector<QWidget*> expected{win::test::WidgetOf(form->Drive1),
                                        win::test::WidgetOf(form->Text1)};
   EXPECT_EQ(visited, expected);
+}
+
+// The centre of every letter the label shows within its bounds, in its own coordinates: its
+// rich text laid out as the label lays it out, each place confirmed by dark ink in a grab.
+std::vector<QPoint> VisibleLetterCentres(QLabel* label) {
+  QTextDocument document;
+  document.setDefaultFont(label->font());
+  document.setDocumentMargin(0);
+  document.setHtml(label->text());
+  document.setTextWidth(label->contentsRect().width());
+  document.size();  // lays the text out into lines
+  const QImage ink = label->grab().toImage();
+  const QString text = document.toPlainText();
+  QTextLayout* layout = document.begin().layout();
+  std::vector<QPoint> centres;
+  for (int i = 0; i < text.size(); ++i) {
+    if (!text[i].isLetter()) continue;
+    const QTextLine line = layout->lineForTextPosition(i);
+    if (!line.isValid()) {
+      ADD_FAILURE() << "letter " << i << " was not laid out";
+      continue;
+    }
+    const QRect box(QPoint(static_cast<int>(line.cursorToX(i)), static_cast<int>(line.y())),
+                    QPoint(static_cast<int>(line.cursorToX(i + 1)) - 1,
+                           static_cast<int>(line.y() + line.height()) - 1));
+    if (!label->contentsRect().contains(box)) continue;
+    bool inked = false;
+    for (int y = box.top(); y <= box.bottom() && !inked; ++y) {
+      for (int x = box.left(); x <= box.right() && !inked; ++x) {
+        inked = ink.pixelColor(x, y).lightness() < 128;
+      }
+    }
+    EXPECT_TRUE(inked) << "no ink where letter " << i << " should be";
+    centres.push_back(box.center());
+  }
+  return centres;
+}
+
+TEST_F(ProfilerTest, EveryVisibleLetterOfLabel9OpensFrmwininfo) {
+  Form2* form = windows.ShowForm2();
+  Settle();
+  auto* label = static_cast<QLabel*>(win::test::WidgetOf(form->Label9));
+  QWidget* top = win::test::WidgetOf(form->window);
+  const std::vector<QPoint> letters = VisibleLetterCentres(label);
+  ASSERT_GE(letters.size(), 20u) << "most of \"Windows version information\" is shown";
+  const QRect label10 = win::test::WidgetOf(form->Label10)->geometry();
+  ASSERT_TRUE(std::any_of(letters.begin(), letters.end(), [&](QPoint p) {
+    return label10.contains(label->mapToParent(p));
+  })) << "some letters lie under Label10";
+
+  for (const QPoint letter : letters) {
+    // Through the window system, which hands the click to whatever lies under the pointer.
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, label->mapTo(top, letter));
+    Frmwininfo* info = windows.frmwininfo.Get();
+    EXPECT_NE(info, nullptr) << "a click at x " << letter.x() << " of Label9 opened nothing";
+    if (info) win::CloseWindow(info->window);
+    Settle();
+  }
+}
+
+TEST_F(ProfilerTest, AltNMovesTheFocusToTheAdapterAddress) {
+  Form2* form = windows.ShowForm2();
+  QWidget* top = win::test::WidgetOf(form->window);
+  QApplication::setActiveWindow(top);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  win::SetFocus(form->Drive1);
+  ASSERT_TRUE(win::test::WidgetOf(form->Drive1)->hasFocus());
+
+  QTest::keyClick(top, Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(win::test::WidgetOf(form->Text1)->hasFocus())
+      << "\"&Network information\" hands the focus to the control after it";
+  EXPECT_EQ(windows.frmwininfo.Get(), nullptr);
+  EXPECT_NE(windows.form2.Get(), nullptr);
 }
 
 // Runs the message loop with `steps` queued, as the program does; closes every window after
