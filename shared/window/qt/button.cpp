@@ -1,5 +1,9 @@
 #include <QPalette>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <optional>
+#include <qdrawutil.h>
 
 #include "control_state.h"
 #include "fonts.h"
@@ -9,6 +13,38 @@
 namespace win::qt {
 
 namespace {
+
+// The graphical style: the face is the back colour, flat, inside the platform's raised edge,
+// where the toolkit's style would shade it into a gradient of its own.
+class ButtonWidget final : public QPushButton {
+ public:
+  ButtonWidget(std::optional<QColor> face, QWidget* parent) : QPushButton(parent), face_(face) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!face_) {
+      QPushButton::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QBrush face(*face_);
+    qDrawWinButton(&painter, rect(), palette(), isDown() || isChecked(), &face);
+    option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (isDown()) option.rect.translate(1, 1);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = rect().adjusted(3, 3, -3, -3);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+
+ private:
+  std::optional<QColor> face_;
+};
 
 struct ButtonState final : Button, ControlState {
   QPushButton* button = nullptr;
@@ -28,17 +64,19 @@ namespace win {
 
 Button* AddButton(Window* window, const ButtonSpec& desc) {
   auto state = std::make_unique<qt::ButtonState>();
-  auto* button = new QPushButton(window->client);
+  std::optional<QColor> face;
+  if (desc.backColor) face = QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
+  auto* button = new qt::ButtonWidget(face, window->client);
   state->button = button;
   state->widget = button;
   button->setGeometry(qt::ToPixels(desc.rect));
   button->setAutoDefault(false);
-  if (desc.backColor) {
-    // The graphical style: the face takes the given colour.
+  if (face) {
+    // Whatever else draws with the button's colours (its corners, a style that ignores the
+    // face above) draws in the back colour too.
     QPalette palette = button->palette();
-    const QColor colour(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
-    palette.setColor(QPalette::Button, colour);
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, *face);
+    palette.setColor(QPalette::Window, *face);
     button->setPalette(palette);
     button->setAutoFillBackground(true);
   }

@@ -261,8 +261,11 @@ TEST_F(ProfilerTest, FrmwininfoIsAsDesignedWithEmptyRowsAtTheirPlaces) {
   EXPECT_FALSE(win::test::WidgetOf(info->lblreturn)->autoFillBackground()) << "transparent";
   EXPECT_EQ(Utf8(win::Caption(info->Command1)), "&Display Windows Information");
   EXPECT_EQ(win::Geometry(info->Command1), (TwipsRect{960, 6120, 2535, 255}));
-  EXPECT_EQ(win::test::WidgetOf(info->Command1)->palette().color(QPalette::Button),
-            QColor(0xE0, 0xE0, 0xE0));
+  // The graphical style: the face is drawn flat in the back colour, at both ends of the caption.
+  const QImage face = win::test::WidgetOf(info->Command1)->grab().toImage();
+  for (const QPoint inside : {QPoint(3, 3), QPoint(face.width() - 4, face.height() - 4)}) {
+    EXPECT_EQ(face.pixelColor(inside), QColor(0xE0, 0xE0, 0xE0)) << inside.x() << "," << inside.y();
+  }
 
   // Rows lie 300 twips apart; positions are kept to the nearest pixel (15 twips).
   const auto near = [](int actual, int wanted) { return std::abs(actual - wanted) < 15; };
