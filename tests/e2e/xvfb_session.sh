@@ -7,9 +7,11 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _e2e_tmp=$(mktemp -d)
 _e2e_xvfb_pid=""
 _e2e_app_pid=""
+_e2e_wm_pid=""
 
 _e2e_cleanup() {
   [[ -n $_e2e_app_pid ]] && kill "$_e2e_app_pid" 2>/dev/null || true
+  [[ -n $_e2e_wm_pid ]] && kill "$_e2e_wm_pid" 2>/dev/null || true
   [[ -n $_e2e_xvfb_pid ]] && kill "$_e2e_xvfb_pid" 2>/dev/null || true
   rm -rf "$_e2e_tmp"
 }
@@ -25,6 +27,40 @@ start_xvfb() {
   for _ in $(seq 100); do [[ -s $_e2e_tmp/display ]] && break; sleep 0.1; done
   [[ -s $_e2e_tmp/display ]] || { cat "$_e2e_tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
   export DISPLAY=":$(head -n1 "$_e2e_tmp/display")"
+}
+
+# Starts openbox with its stock settings (none of the user's) and waits up to 10 s until it
+# manages the screen, which it shows by naming its check window on the root window.
+start_window_manager() {
+  XDG_CONFIG_HOME="$_e2e_tmp/config" openbox --sm-disable 2>"$_e2e_tmp/wm.log" &
+  _e2e_wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$_e2e_wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$_e2e_tmp/wm.log" >&2
+  fail "the window manager did not start"
+}
+
+# Prints "left top width height" of the window's frame, the window manager's decoration
+# included (_NET_FRAME_EXTENTS); returns 1 while the window has no frame.
+frame_rect() {
+  local info extents x y w h l r t b
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS)
+  [[ $extents =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+) ]] || return 1
+  l=${BASH_REMATCH[1]} r=${BASH_REMATCH[2]} t=${BASH_REMATCH[3]} b=${BASH_REMATCH[4]}
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# Prints "width height" of the screen.
+screen_size() {
+  xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
 }
 
 # Starts the program in the background; its id is kept for wait_for_exit.

@@ -2,11 +2,13 @@
 #include <QResizeEvent>
 #include <QPalette>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app_state.h"
 #include "control_state.h"
 #include "fonts.h"
+#include "frame_extents.h"
 #include "icons.h"
 #include "twips.h"
 #include "window_state.h"
@@ -153,10 +155,25 @@ std::u16string Caption(const Window* window) {
 }
 
 void MoveWindow(Window* window, Twips left, Twips top) {
-  window->widget->move(qt::ToPixels(left, top));
+  QWidget* widget = window->widget;
+  const QPoint outer = qt::ToPixels(left, top);
+  const std::optional<qt::FrameMargins> frame = qt::FrameOf(widget);
+  if (frame && !frame->knownToToolkit) {
+    // The toolkit has not seen this frame yet and would put the client area at the frame's
+    // corner, a title bar too low; the client area goes inside the announced frame instead.
+    widget->setGeometry(
+        QRect(outer + QPoint(frame->margins.left(), frame->margins.top()), widget->size()));
+  } else {
+    widget->move(outer);
+  }
 }
 
-TwipsRect OuterRect(const Window* window) { return qt::ToTwips(window->widget->frameGeometry()); }
+TwipsRect OuterRect(const Window* window) {
+  QWidget* widget = window->widget;
+  const std::optional<qt::FrameMargins> frame = qt::FrameOf(widget);
+  return qt::ToTwips(frame ? widget->geometry().marginsAdded(frame->margins)
+                           : widget->frameGeometry());
+}
 
 TwipsSize ClientSize(const Window* window) { return qt::ToTwips(window->client->size()); }
 
