@@ -65,7 +65,9 @@ namespace win {
 Button* AddButton(Window* window, const ButtonSpec& desc) {
   auto state = std::make_unique<qt::ButtonState>();
   std::optional<QColor> face;
-  if (desc.backColor) face = QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
+  if (desc.backColor) {
+    face = QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
+  }
   auto* button = new qt::ButtonWidget(face, window->client);
   state->button = button;
   state->widget = button;

@@ -62,11 +62,11 @@ bool ManagerAnswersFrameRequests(xcb_connection_t* connection, xcb_window_t root
 
 std::optional<QMargins> NetFrameExtents(xcb_connection_t* connection, xcb_window_t window,
                                         const Atoms& atoms) {
-  const auto v = Values32(connection, window, atoms.extents, XCB_ATOM_CARDINAL, 4);
-  if (v.size() != 4) return std::nullopt;
+  const auto values = Values32(connection, window, atoms.extents, XCB_ATOM_CARDINAL, 4);
+  if (values.size() != 4) return std::nullopt;
   // The property's order is left, right, top, bottom.
-  return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                  static_cast<int>(v[3]));
+  return QMargins(static_cast<int>(values[0]), static_cast<int>(values[2]),
+                  static_cast<int>(values[1]), static_cast<int>(values[3]));
 }
 
 std::optional<QMargins> AskWindowManager(QWidget* topLevel) {
@@ -79,7 +79,8 @@ std::optional<QMargins> AskWindowManager(QWidget* topLevel) {
   const ReplyPtr<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
   if (!geometry) return std::nullopt;
-  const Atoms atoms{Atom(connection, "_NET_SUPPORTED"), Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+  const Atoms atoms{Atom(connection, "_NET_SUPPORTED"),
+                    Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
                     Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
                     Atom(connection, "_NET_FRAME_EXTENTS")};
 
@@ -106,7 +107,9 @@ std::optional<QMargins> AskWindowManager(QWidget* topLevel) {
   if (!extents) return std::nullopt;
   // The manager counts physical pixels.
   const qreal ratio = topLevel->windowHandle() ? topLevel->windowHandle()->devicePixelRatio() : 1;
-  const auto scaled = [ratio](int pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+  const auto scaled = [ratio](int pixels) {
+    return static_cast<int>(std::lround(pixels / ratio));
+  };
   return QMargins(scaled(extents->left()), scaled(extents->top()), scaled(extents->right()),
                   scaled(extents->bottom()));
 }
