@@ -21,12 +21,6 @@ std::u16string DisplayText(std::string_view bytes, const Charset& charset) {
   return text;
 }
 
-std::string SystemReason(int error) {
-  char buffer[256];
-  // The GNU strerror_r: returns the text, which need not be in buffer.
-  return strerror_r(error, buffer, sizeof buffer);
-}
-
 bool ParentFolderExists(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string parent =
@@ -72,6 +66,12 @@ const char* FileKind(mode_t mode) {
 }
 
 }  // namespace
+
+std::string SystemReason(int error) {
+  char buffer[256];
+  // The GNU strerror_r: returns the text, which need not be in buffer.
+  return strerror_r(error, buffer, sizeof buffer);
+}
 
 win::PlatformError FileError(int number, std::string_view reason, std::string_view shown) {
   const Charset charset = LocaleCharset();

@@ -11,6 +11,9 @@
 
 namespace editor::detail {
 
+// strerror's text for an errno value.
+std::string SystemReason(int error);
+
 // "<reason>: <shown>", the name shown as text even where its bytes are not valid.
 win::PlatformError FileError(int number, std::string_view reason, std::string_view shown);
 

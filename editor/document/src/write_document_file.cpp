@@ -3,65 +3,40 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "document/document_file.h"
+#include "file_attributes.h"
 #include "file_descriptor.h"
 #include "file_error.h"
+#include "random_name.h"
+#include "recovery_copy.h"
+#include "save_target.h"
 
 namespace editor {
 namespace {
 
 using detail::ErrorFromErrno;
 using detail::FileDescriptor;
+using detail::SaveTarget;
 
-// The file written, and how messages name it: by the link the user chose as well, if any.
-struct Target {
-  std::string path;
-  std::string shown;
-};
-
-win::PlatformError Fail(int error, const Target& target) {
+win::PlatformError Fail(int error, const SaveTarget& target) {
   return ErrorFromErrno(error, target.path, target.shown);
 }
 
-// Like the kernel's own limit on symbolic links in one path.
-constexpr int kMaxLinkHops = 40;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// The name no longer holds the file that was examined: someone swapped it (perhaps for a link
+// to a file of the user's elsewhere), and writing to whatever is there now could harm that.
+win::PlatformError ReplacedMeanwhileError(const SaveTarget& target) {
+  return detail::FileError(kErrorPathFileAccess,
+                           "The file was replaced by another while it was being saved",
+                           target.shown);
 }
 
 std::string NameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path finally names, following symbolic links by hand so that a dangling link
-// gives the path it points to (which is then created). Not made canonical: the kernel
-// resolves ".." after a linked folder physically, and so will every later call with it.
-std::optional<win::PlatformError> ResolveLinks(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0;; ++hops) {
-    struct stat status {};
-    if (lstat(target.c_str(), &status) != 0) {
-      if (errno == ENOENT) return std::nullopt;
-      return ErrorFromErrno(errno, target);
-    }
-    if (!S_ISLNK(status.st_mode)) return std::nullopt;
-    if (hops == kMaxLinkHops) return ErrorFromErrno(ELOOP, path);
-    std::string link(PATH_MAX, '\0');
-    const ssize_t length = readlink(target.c_str(), link.data(), link.size());
-    if (length < 0) return ErrorFromErrno(errno, target);
-    link.resize(static_cast<std::size_t>(length));
-    target = !link.empty() && link[0] == '/' ? link : FolderOf(target) + "/" + link;
-  }
 }
 
 // The process's umask, without changing it for a moment (other threads may create files).
@@ -78,8 +53,8 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-std::optional<win::PlatformError> WriteAll(int fd, std::string_view bytes, bool atOffsets,
-                                           const Target& target) {
+// 0 or the errno of the failed write.
+int WriteAll(int fd, std::string_view bytes, bool atOffsets) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count =
@@ -87,50 +62,121 @@ std::optional<win::PlatformError> WriteAll(int fd, std::string_view bytes, bool 
                   : write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return Fail(errno, target);
+      return errno;
     }
     // A write that takes nothing and reports no error is a full device.
-    if (count == 0) return Fail(ENOSPC, target);
+    if (count == 0) return ENOSPC;
     done += static_cast<std::size_t>(count);
   }
-  return std::nullopt;
+  return 0;
 }
 
-// The temporary file beside the target; removed unless it has been renamed over the target.
-struct TemporaryFile {
-  explicit TemporaryFile(std::string nameTemplate)
-      : name(std::move(nameTemplate)), file(mkostemp(name.data(), O_CLOEXEC)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
+std::string HiddenName(const SaveTarget& target) {
+  return "." + detail::NamePrefix(target.name) + "." + detail::RandomSuffix();
+}
+
+// The file that will replace the target. Unnamed while it is written where the file system
+// allows, so that a save killed half way leaves nothing behind; otherwise a hidden name beside
+// the target, removed unless it has been renamed over the target.
+struct NewFile {
+  explicit NewFile(int folder) : folder(folder) {}
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile() { Discard(); }
+
+  void Discard() {
     if (file.fd >= 0) file.Close();
-    if (!renamed && created) unlink(name.c_str());
+    if (!name.empty() && !renamed) unlinkat(folder, name.c_str(), 0);
+    name.clear();
   }
 
-  std::string name;
-  FileDescriptor file;
-  bool created = file.fd >= 0;
+  int folder;
+  FileDescriptor file{-1};
+  std::string name;  // empty while the file has none
   bool renamed = false;
 };
 
-// For a folder we may not create files in, and a file whose owner we could not give a new
-// file: rewrite the file itself. Its new size is reserved first, so a full disk shows before
-// the old content is touched.
-std::optional<win::PlatformError> WriteInPlace(const Target& target, std::string_view bytes) {
-  FileDescriptor file(open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.fd < 0) return Fail(errno, target);
+// 0 or the errno of the failure.
+int CreateNewFile(NewFile& file, const SaveTarget& target) {
+  file.file.fd = openat(file.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (file.file.fd >= 0) return 0;
+  // Kernels and file systems without unnamed files answer in one of these ways.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  do {
+    file.name = HiddenName(target);
+    file.file.fd = openat(file.folder, file.name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  } while (file.file.fd < 0 && errno == EEXIST);
+  if (file.file.fd < 0) {
+    const int error = errno;
+    file.name.clear();
+    return error;
+  }
+  return 0;
+}
+
+// An unnamed file gets its hidden name only now, just before it replaces the target.
+int NameNewFile(NewFile& file, const SaveTarget& target) {
+  if (!file.name.empty()) return 0;
+  const std::string openFile = "/proc/self/fd/" + std::to_string(file.file.fd);
+  for (;;) {
+    const std::string name = HiddenName(target);
+    // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH; everyone else links the file through /proc.
+    if (linkat(file.file.fd, "", file.folder, name.c_str(), AT_EMPTY_PATH) == 0 ||
+        (errno != EEXIST &&
+         linkat(AT_FDCWD, openFile.c_str(), file.folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+      file.name = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+}
+
+// For a folder we may not create files in, a file whose owner we could not give a new file,
+// a file with other names (hard links) that must all keep seeing it, and attributes we could
+// not copy: rewrite the file itself. It is opened without following a link and must be the
+// file examined. Its new size is reserved first, so a full disk shows before the old content
+// is touched; the old content is kept in the user's cache folder until the new one is on disk.
+std::optional<win::PlatformError> WriteInPlace(int folder, const SaveTarget& target,
+                                               std::string_view bytes) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  bool readable = true;
+  int fd = openat(folder, target.name.c_str(), O_RDWR | kFlags);
+  if (fd < 0 && errno == EACCES) {
+    // Content the user may not read is not theirs to keep a copy of.
+    readable = false;
+    fd = openat(folder, target.name.c_str(), O_WRONLY | kFlags);
+  }
+  FileDescriptor file(fd);
+  if (file.fd < 0) return errno == ELOOP ? ReplacedMeanwhileError(target) : Fail(errno, target);
   struct stat status {};
   if (fstat(file.fd, &status) != 0) return Fail(errno, target);
   if (!S_ISREG(status.st_mode)) return detail::NotRegularFileError(status.st_mode, target.shown);
+  if (!target.exists || !detail::SameFile(status, target.status)) {
+    return ReplacedMeanwhileError(target);
+  }
   if (bytes.size() > static_cast<std::size_t>(status.st_size) &&
       fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return Fail(errno, target);
   }
-  if (auto error = WriteAll(file.fd, bytes, true, target)) return error;
-  if (ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) return Fail(errno, target);
-  if (fsync(file.fd) != 0) return Fail(errno, target);
-  if (file.Close() != 0) return Fail(errno, target);
+
+  std::string copy;
+  if (readable && status.st_size > 0) {
+    auto kept = detail::KeepRecoveryCopy(file.fd, status.st_size, target.name, target.shown);
+    if (auto* error = std::get_if<win::PlatformError>(&kept)) return std::move(*error);
+    copy = std::get<std::string>(std::move(kept));
+  }
+  int error = WriteAll(file.fd, bytes, true);
+  if (error == 0 && ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (error == 0 && fsync(file.fd) != 0) error = errno;
+  if (error == 0 && file.Close() != 0) error = errno;
+  if (error != 0) {
+    if (copy.empty()) return Fail(error, target);
+    return ErrorFromErrno(error, target.path,
+                          target.shown + " (its old content is kept in " + copy + ")");
+  }
+  if (!copy.empty()) unlink(copy.c_str());
   return std::nullopt;
 }
 
@@ -138,8 +184,8 @@ bool RefusedByFolder(int error) { return error == EACCES || error == EPERM; }
 
 // So that the rename itself survives a power cut. The content is already safe and the old
 // file already replaced, so a folder that cannot be flushed is not reported as a failed save.
-void FlushFolder(const std::string& folder) {
-  FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+void FlushFolder(int folder) {
+  FileDescriptor directory(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.fd >= 0) fsync(directory.fd);
 }
 
@@ -147,58 +193,67 @@ void FlushFolder(const std::string& folder) {
 
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
                                                     std::string_view bytes) {
-  if (path.empty() || path.back() == '/') {
+  const std::string lastName = NameOf(path);
+  if (lastName.empty() || lastName == "." || lastName == "..") {
     return detail::FileError(kErrorBadFileName, "Bad file name", path);
   }
-  Target target;
-  if (auto error = ResolveLinks(path, target.path)) return error;
-  target.shown = target.path == path ? path : target.path + ", named by the link " + path;
-
-  struct stat existing {};
-  const bool exists = stat(target.path.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return Fail(errno, target);
-  if (exists && !S_ISREG(existing.st_mode)) {
+  auto resolved = detail::ResolveSaveTarget(path);
+  if (auto* error = std::get_if<win::PlatformError>(&resolved)) return std::move(*error);
+  const SaveTarget& target = std::get<SaveTarget>(resolved);
+  const struct stat& existing = target.status;
+  if (target.exists && !S_ISREG(existing.st_mode)) {
     return detail::NotRegularFileError(existing.st_mode, target.shown);
   }
   // A file the user may not write stays as it is, even where the folder would let us replace it.
-  if (exists && faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (target.exists && faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
     return Fail(errno, target);
   }
 
-  const std::string folder = FolderOf(target.path);
-  // Hidden, and short enough for the longest file name a folder takes.
-  TemporaryFile temporary(folder + "/." + NameOf(target.path).substr(0, 200) + ".XXXXXX");
-  if (!temporary.created) {
-    const int error = errno;
-    if (exists && RefusedByFolder(error)) return WriteInPlace(target, bytes);
+  // Everything from here on goes through the folder examined, never through its path again.
+  FileDescriptor folder(
+      open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.fd < 0) return Fail(errno, target);
+  struct stat folderStatus {};
+  if (fstat(folder.fd, &folderStatus) != 0) return Fail(errno, target);
+  if (!detail::SameFile(folderStatus, target.folderStatus)) return ReplacedMeanwhileError(target);
+
+  if (target.exists && existing.st_nlink > 1) return WriteInPlace(folder.fd, target, bytes);
+
+  NewFile file(folder.fd);
+  if (const int error = CreateNewFile(file, target)) {
+    if (target.exists && RefusedByFolder(error)) return WriteInPlace(folder.fd, target, bytes);
     return Fail(error, target);
   }
-  const int fd = temporary.file.fd;
-
-  if (exists && (existing.st_uid != geteuid() || existing.st_gid != getegid()) &&
-      fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-    return WriteInPlace(target, bytes);
+  const int fd = file.file.fd;
+  if (target.exists) {
+    const bool keepsOwner =
+        (existing.st_uid == geteuid() && existing.st_gid == getegid()) ||
+        fchown(fd, existing.st_uid, existing.st_gid) == 0;
+    if (!keepsOwner || detail::CopyFileAttributes(target.path, fd) != 0) {
+      file.Discard();
+      return WriteInPlace(folder.fd, target, bytes);
+    }
   }
-  const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
+  const mode_t mode = target.exists ? existing.st_mode & 07777 : 0666 & ~CurrentUmask();
   // After fchown, which clears the set-user-ID and set-group-ID bits.
   if (fchmod(fd, mode) != 0) return Fail(errno, target);
 
-  if (auto error = WriteAll(fd, bytes, false, target)) return error;
+  if (const int error = WriteAll(fd, bytes, false)) return Fail(error, target);
   if (fsync(fd) != 0) return Fail(errno, target);
-  if (temporary.file.Close() != 0) return Fail(errno, target);
+  if (const int error = NameNewFile(file, target)) return Fail(error, target);
+  if (file.file.Close() != 0) return Fail(errno, target);
 
-  if (rename(temporary.name.c_str(), target.path.c_str()) != 0) {
+  if (renameat(folder.fd, file.name.c_str(), folder.fd, target.name.c_str()) != 0) {
     const int error = errno;
     // A sticky folder (like /tmp) lets us write another user's file but not replace it.
-    if (exists && RefusedByFolder(error)) {
-      unlink(temporary.name.c_str());
-      temporary.created = false;
-      return WriteInPlace(target, bytes);
+    if (target.exists && RefusedByFolder(error)) {
+      file.Discard();
+      return WriteInPlace(folder.fd, target, bytes);
     }
     return Fail(error, target);
   }
-  temporary.renamed = true;
-  FlushFolder(folder);
+  file.renamed = true;
+  FlushFolder(folder.fd);
   return std::nullopt;
 }
 
