@@ -17,6 +17,7 @@ namespace editor::testing {
 namespace {
 
 constexpr unsigned kNobody = 65534;
+constexpr unsigned kSecondUser = 64999;
 
 void WriteAllOrDie(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -61,28 +62,37 @@ bool WriteProcFile(const std::string& path, const std::string& text) {
 
 unsigned TestUserId() { return geteuid() == 0 ? kNobody : geteuid(); }
 unsigned TestGroupId() { return geteuid() == 0 ? kNobody : getegid(); }
+unsigned SecondUserId() { return kSecondUser; }
 
 bool RunningInCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && *ci != '\0';
 }
 
-ChildResult RunInChild(const std::function<Report()>& body, ChildUser user,
-                       std::chrono::seconds limit) {
+StartedChild StartChild(const std::function<Report()>& body, ChildUser user,
+                        std::chrono::seconds limit) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {std::string("pipe: ") + std::strerror(errno), {}};
+  if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
-  if (pid < 0) return {std::string("fork: ") + std::strerror(errno), {}};
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return {};
+  }
   if (pid == 0) {
     close(pipeFds[0]);
     // The default action of SIGALRM ends the child: a hang shows as a failure, not a stuck test.
     alarm(static_cast<unsigned>(limit.count()));
-    if (user == ChildUser::Unprivileged && geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-          setresuid(kNobody, kNobody, kNobody) != 0) {
-        WriteAllOrDie(pipeFds[1], Encode({{"child-error", "cannot become nobody"}}));
+    if (user != ChildUser::Same && geteuid() == 0) {
+      const unsigned id = user == ChildUser::Second ? kSecondUser : kNobody;
+      if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 ||
+          setresuid(id, id, id) != 0) {
+        WriteAllOrDie(pipeFds[1], Encode({{"child-error", "cannot become an unprivileged user"}}));
         _exit(4);
       }
+    } else if (user == ChildUser::Second) {
+      WriteAllOrDie(pipeFds[1], Encode({{"child-error", "a second user needs root"}}));
+      _exit(4);
     }
     Report report;
     try {
@@ -94,29 +104,40 @@ ChildResult RunInChild(const std::function<Report()>& body, ChildUser user,
     _exit(0);
   }
   close(pipeFds[1]);
+  return {pid, pipeFds[0], limit};
+}
+
+ChildResult FinishChild(const StartedChild& child) {
+  if (child.pid < 0) return {std::string("cannot start a child: ") + std::strerror(errno), {}};
   std::string text;
   char buffer[4096];
   while (true) {
-    const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+    const ssize_t count = read(child.reportFd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
     text.append(buffer, static_cast<std::size_t>(count));
   }
-  close(pipeFds[0]);
+  close(child.reportFd);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
   ChildResult result{{}, Decode(text)};
   if (WIFSIGNALED(status)) {
-    result.failure = WTERMSIG(status) == SIGALRM
-                         ? "the child did not finish within " + std::to_string(limit.count()) + " s"
-                         : "the child died of signal " + std::to_string(WTERMSIG(status));
+    result.failure =
+        WTERMSIG(status) == SIGALRM
+            ? "the child did not finish within " + std::to_string(child.limit.count()) + " s"
+            : "the child died of signal " + std::to_string(WTERMSIG(status));
   } else if (WEXITSTATUS(status) != 0) {
     result.failure = "the child exited with " + std::to_string(WEXITSTATUS(status));
   } else if (auto error = result.report.find("child-error"); error != result.report.end()) {
     result.failure = error->second;
   }
   return result;
+}
+
+ChildResult RunInChild(const std::function<Report()>& body, ChildUser user,
+                       std::chrono::seconds limit) {
+  return FinishChild(StartChild(body, user, limit));
 }
 
 std::optional<std::string> MountPrivateTmpfs(const std::string& folder,

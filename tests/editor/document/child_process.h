@@ -18,6 +18,9 @@ enum class ChildUser {
   // nobody (65534) when the test runs as root; otherwise the test's own user, whom
   // permission bits already stop.
   Unprivileged,
+  // A second unprivileged user, with no account (uid and gid 64999); only when the test runs
+  // as root.
+  Second,
 };
 
 struct ChildResult {
@@ -28,9 +31,21 @@ struct ChildResult {
 ChildResult RunInChild(const std::function<Report()>& body, ChildUser user,
                        std::chrono::seconds limit = std::chrono::seconds(20));
 
+// A child that runs while the test watches it, for tests that interrupt it.
+struct StartedChild {
+  int pid = -1;
+  int reportFd = -1;
+  std::chrono::seconds limit{};
+};
+StartedChild StartChild(const std::function<Report()>& body, ChildUser user,
+                        std::chrono::seconds limit = std::chrono::seconds(20));
+// Waits for the child's end and reads its report.
+ChildResult FinishChild(const StartedChild& child);
+
 // The user ChildUser::Unprivileged runs as.
 unsigned TestUserId();
 unsigned TestGroupId();
+unsigned SecondUserId();
 
 // For use inside a child: moves it into a private mount namespace (with a user namespace when
 // not root) and mounts a tmpfs with the given options at folder. The error text on failure.

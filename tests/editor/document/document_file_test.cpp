@@ -148,6 +148,8 @@ TEST(DocumentFile, SaveKeepsTheOwnerOfAnotherUsersFile) {
   EXPECT_EQ(ReadFile(folder / "theirs.txt"), "new\n");
 }
 
+std::string MakeUserFolder(const std::string& path, mode_t mode);
+
 // A writable file in a folder that does not let the user create files is rewritten in place.
 TEST(DocumentFile, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
   TempFolder folder;
@@ -156,11 +158,16 @@ TEST(DocumentFile, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
   WriteFile(file, "a much longer old content\r\n", 0644);
   ChownToTestUser(file);
   ASSERT_EQ(chmod((folder / "locked").c_str(), 0555), 0);
+  const std::string cache = MakeUserFolder(folder / "cache", 0755);
   struct stat before {};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
 
   const ChildResult child = RunInChild(
-      [&] { return ReportError(WriteDocumentFile(file, "short\r\n")); }, ChildUser::Unprivileged);
+      [&] {
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        return ReportError(WriteDocumentFile(file, "short\r\n"));
+      },
+      ChildUser::Unprivileged);
   ASSERT_EQ(child.failure, "");
   EXPECT_EQ(child.report.at("result"), "ok") << child.report.at("description");
   EXPECT_EQ(ReadFile(file), "short\r\n");
@@ -169,6 +176,11 @@ TEST(DocumentFile, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(Snapshot(folder / "locked").size(), 1u);
+  // The recovery copy is gone once the new content is on disk; its folder stays private.
+  EXPECT_EQ(Snapshot(cache), (std::map<std::string, std::string>{
+                                 {"Ostivpenmorrow", std::to_string(S_IFDIR | 0700) + " " +
+                                                        std::to_string(testing::TestUserId()) +
+                                                        ":" + std::to_string(testing::TestGroupId())}}));
 }
 
 // ---- failures ----

@@ -13,8 +13,8 @@ namespace editor::testing {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-  std::string name = "/tmp/ostiv-document-XXXXXX";
+TempFolder::TempFolder(const std::string& base) {
+  std::string name = base + "/ostiv-document-XXXXXX";
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path = name;
   chmod(path.c_str(), 0755);
@@ -32,6 +32,25 @@ TempFolder::~TempFolder() {
   }
   fs::remove_all(path, error);
 }
+
+ScopedEnvironment::ScopedEnvironment(std::string variable, const std::string& value)
+    : name(std::move(variable)) {
+  if (const char* current = std::getenv(name.c_str())) {
+    wasSet = true;
+    old = current;
+  }
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (wasSet) {
+    setenv(name.c_str(), old.c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+}
+
+std::string RecoveryFolder(const std::string& cache) { return cache + "/Ostivpenmorrow"; }
 
 void WriteFile(const std::string& path, std::string_view bytes, mode_t mode) {
   {

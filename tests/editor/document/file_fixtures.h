@@ -11,15 +11,31 @@
 namespace editor::testing {
 
 struct TempFolder {
-  TempFolder();
+  // base: where the folder is made; a tmpfs (/dev/shm) where a test needs cheap fsync calls.
+  explicit TempFolder(const std::string& base = "/tmp");
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   ~TempFolder();
 
   std::string operator/(std::string_view name) const { return path + "/" + std::string(name); }
 
-  std::string path;  // under /tmp and open to everyone, so an unprivileged child reaches it
+  std::string path;  // under base and open to everyone, so an unprivileged child reaches it
 };
+
+// Sets an environment variable for the guard's lifetime.
+struct ScopedEnvironment {
+  ScopedEnvironment(std::string name, const std::string& value);
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+
+  std::string name;
+  bool wasSet = false;
+  std::string old;
+};
+
+// The folder in which saves keep their recovery copies under the cache folder cache.
+std::string RecoveryFolder(const std::string& cache);
 
 void WriteFile(const std::string& path, std::string_view bytes, mode_t mode = 0644);
 std::string ReadFile(const std::string& path);
