@@ -39,13 +39,19 @@ std::string NativePath(std::u16string_view fileName);
 std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string& path);
 
 // Replaces the file's content with bytes, or creates the file. A symbolic link is followed to
-// the file it names, which is written (created if the link dangles); the link stays. The bytes
-// go to a temporary file in the target's folder that is flushed and renamed over the target,
-// so a failure half way leaves an existing file as it was; the file keeps its permissions and,
-// where the system allows, its owner. Where the folder does not let us create or rename a file
-// but the file itself is writable, or its owner cannot be kept, the file is rewritten in place
-// after its new size has been reserved on disk. A target that exists and is not a regular file
-// is refused before anything is written.
+// the file it names, which is written (created if the link dangles); the link stays. A link
+// that another user made in a sticky, world-writable folder is not followed unless that user
+// owns the folder (the save fails with "Permission denied"). The bytes go to a new file in the
+// target's folder, unnamed while it is written where the file system allows, that is flushed
+// and renamed over the target, so a failure or a kill half way leaves an existing file as it
+// was and nothing beside it; the new file keeps the old one's permissions, ACL, user
+// attributes and, where the system allows, its owner. Where the folder does not let us create
+// or rename a file but the file itself is writable, where its owner or attributes cannot be
+// kept, or where it has other names (hard links), the file is rewritten in place: opened
+// without following a link, checked to be the file examined, its new size reserved on disk,
+// and its old content kept in the user's cache folder until the new content is on disk (a
+// failed write's message names that copy). A target that exists and is not a regular file is
+// refused before anything is written.
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
                                                     std::string_view bytes);
 
