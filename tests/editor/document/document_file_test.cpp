@@ -177,10 +177,11 @@ TEST(DocumentFile, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(Snapshot(folder / "locked").size(), 1u);
   // The recovery copy is gone once the new content is on disk; its folder stays private.
-  EXPECT_EQ(Snapshot(cache), (std::map<std::string, std::string>{
-                                 {"Ostivpenmorrow", std::to_string(S_IFDIR | 0700) + " " +
-                                                        std::to_string(testing::TestUserId()) +
-                                                        ":" + std::to_string(testing::TestGroupId())}}));
+  const std::string privateFolder = std::to_string(S_IFDIR | 0700) + " " +
+                                    std::to_string(testing::TestUserId()) + ":" +
+                                    std::to_string(testing::TestGroupId());
+  EXPECT_EQ(Snapshot(cache),
+            (std::map<std::string, std::string>{{"Ostivpenmorrow", privateFolder}}));
 }
 
 // ---- failures ----

@@ -117,9 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The folder's owner swaps a writable file of theirs for a link to the saving user's private
-// file, and back, as fast as the kernel lets them (one atomic exchange each time), while the saving user saves over the file again and
-// again. A save may follow the link when it is there as it looks (the kernel would), and then
-// replaces the private file by rename; it must never write into the private file itself.
+// file, and back, as fast as the kernel lets them (one atomic exchange each time), while the
+// saving user saves over the file again and again. A save may follow the link when it is there
+// as it looks (the kernel would), and then replaces the private file by rename; it must never
+// write into the private file itself. On a tmpfs, where flushing is free, saves come fast
+// enough to meet the swaps.
 TEST(SaveThroughLink, LinkSwappedInDuringTheSaveIsNotFollowed) {
   if (SkipWithoutRoot()) GTEST_SKIP() << "two users need root";
   TempFolder folder("/dev/shm");
