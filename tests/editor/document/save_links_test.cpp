@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 // enough to meet the swaps.
 TEST(SaveThroughLink, LinkSwappedInDuringTheSaveIsNotFollowed) {
   if (SkipWithoutRoot()) GTEST_SKIP() << "two users need root";
-  TempFolder folder("/dev/shm");
+  TempFolder folder(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   const unsigned victim = testing::SecondUserId();
   const unsigned attacker = testing::TestUserId();
   const std::string home = folder / "victim";
