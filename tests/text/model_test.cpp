@@ -31,7 +31,7 @@ TEST_P(TextModelTest, EngineAgreesWithPlainStringAfterEveryStep) {
     std::vector<std::uint8_t> bytes(std::size_t{1} << 16);
     for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
     text_model::ByteSource source(bytes.data(), bytes.size());
-    text_model::ModelRun run(source, c.maxInitialLength);
+    text_model::ModelRun run(source, c.maxInitialLength, 400);
     for (int step = 0; step < c.steps; ++step) {
       const std::string problem = run.Step(source);
       if (!problem.empty()) {

@@ -37,8 +37,8 @@ TEST(StorageForm, LoadRefusesWhatIsNotStorageFormAndKeepsTheBytes) {
       "ab\xE2\x82",        // cut short at the end
       "\x80",              // continuation without a lead
       "\xF4\x90\x80\x80",  // past U+10FFFF through the second byte
-      std::string(1024, 'a') + "\x80",  // stray continuation where a block starts
-      std::string(1023, 'a') + "\xE2\x82" + "a",  // sequence cut across a block boundary
+      std::string(4096, 'a') + "\x80",  // stray continuation where a block starts
+      std::string(4095, 'a') + "\xE2\x82" + "a",  // sequence cut across a block boundary
   };
   for (const std::string& bytes : bad) {
     std::string kept = bytes;

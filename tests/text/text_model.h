@@ -150,9 +150,11 @@ inline std::string Describe(const std::u16string& text) {
 // Drives the engine and the model with the same operations and says where they first differ.
 class ModelRun {
  public:
-  // The first bytes choose the loaded text and how many threads index it.
-  explicit ModelRun(ByteSource& source, std::size_t maxInitialLength)
-      : model_(RandomText(source, maxInitialLength)),
+  // The first bytes choose the loaded text and how many threads index it. After each step every
+  // offset of a text up to offsetsChecked units long is mapped, else that many sampled ones.
+  ModelRun(ByteSource& source, std::size_t maxInitialLength, std::size_t offsetsChecked)
+      : offsetsChecked_(offsetsChecked),
+        model_(RandomText(source, maxInitialLength)),
         engine_(Load(model_.Text(), 1 + source.Next() % 4)) {}
 
   // One operation picked by the source; an empty string if engine and model still agree.
@@ -261,10 +263,10 @@ class ModelRun {
         return problem.str();
       }
     }
-    // Every offset of a short text, a sample of a long one.
-    const std::size_t samples = expected.size() <= 400 ? expected.size() + 1 : 200;
+    const bool every = expected.size() < offsetsChecked_;
+    const std::size_t samples = every ? expected.size() + 1 : offsetsChecked_;
     for (std::size_t i = 0; i < samples; ++i) {
-      const std::size_t offset = expected.size() <= 400 ? i : source.Below(expected.size() + 1);
+      const std::size_t offset = every ? i : source.Below(expected.size() + 1);
       const std::size_t line = static_cast<std::size_t>(
           std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
       const text::LineColumn want{line, offset - starts[line]};
@@ -297,6 +299,7 @@ class ModelRun {
     return {};
   }
 
+  std::size_t offsetsChecked_;
   Model model_;
   text::TextBuffer engine_;
   std::size_t caret_ = 0;

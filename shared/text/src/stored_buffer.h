@@ -21,7 +21,7 @@ struct SequenceAt {
 class StoredBuffer {
  public:
   // Bytes between two unit checkpoints: a lookup scans at most this much.
-  static constexpr std::uint64_t kBlock = 1024;
+  static constexpr std::uint64_t kBlock = 256;
 
   StoredBuffer();
   // Takes the bytes without copying them. If they are not in storage form the answer is empty
