@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t kBytesPerThread = std::uint64_t{8} << 20;
 
 struct PartResult {
-  std::vector<std::uint64_t> terminators;
+  PositionList terminators;
   bool valid = true;
   bool ascii = true;
 };
@@ -60,7 +60,7 @@ bool CountBlockUnits(const unsigned char* bytes, std::uint64_t size, std::uint64
 }
 
 inline void NoteBreak(const unsigned char* bytes, std::uint64_t size, std::uint64_t pos,
-                      std::vector<std::uint64_t>& terminators) {
+                      PositionList& terminators) {
   if (bytes[pos] == '\n' || (pos + 1 < size && bytes[pos + 1] != '\n')) terminators.push_back(pos);
 }
 
@@ -153,8 +153,7 @@ struct BufferScan {
     } else {
       buffer.terminators_.reserve(terminatorCount);
       for (PartResult& part : parts) {
-        buffer.terminators_.insert(buffer.terminators_.end(), part.terminators.begin(),
-                                   part.terminators.end());
+        buffer.terminators_.Append(part.terminators);
         part.terminators = {};
       }
     }
@@ -163,10 +162,10 @@ struct BufferScan {
     buffer.checkpoints_.assign(size / StoredBuffer::kBlock + 1, 0);
     std::uint64_t units = 0;
     for (std::uint64_t block = 0; block < blocks; ++block) {
-      if (block < buffer.checkpoints_.size()) buffer.checkpoints_[block] = units;
+      if (block < buffer.checkpoints_.size()) buffer.checkpoints_.set(block, units);
       units += blockUnits[block];
     }
-    if (blocks < buffer.checkpoints_.size()) buffer.checkpoints_[blocks] = units;
+    if (blocks < buffer.checkpoints_.size()) buffer.checkpoints_.set(blocks, units);
     buffer.units_ = units;
     return buffer;
   }

@@ -23,8 +23,7 @@ void StoredBuffer::Append(std::string_view storage) {
 }
 
 std::size_t StoredBuffer::MemoryBytes() const {
-  return bytes_.capacity() + checkpoints_.capacity() * sizeof(std::uint64_t) +
-         terminators_.capacity() * sizeof(std::uint64_t);
+  return bytes_.capacity() + checkpoints_.MemoryBytes() + terminators_.MemoryBytes();
 }
 
 std::uint64_t StoredBuffer::UnitsBefore(std::uint64_t byte) const {
@@ -40,8 +39,7 @@ std::uint64_t StoredBuffer::UnitsBefore(std::uint64_t byte) const {
 
 SequenceAt StoredBuffer::ByteOfUnit(std::uint64_t unit) const {
   if (ascii_) return {unit, false};
-  const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), unit);
-  const auto block = static_cast<std::uint64_t>(after - checkpoints_.begin()) - 1;
+  const std::uint64_t block = checkpoints_.LastNotAbove(unit);
   std::uint64_t units = checkpoints_[block];
   std::uint64_t i = block * kBlock;
   const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
@@ -59,24 +57,23 @@ SequenceAt StoredBuffer::ByteOfUnit(std::uint64_t unit) const {
 
 std::uint64_t StoredBuffer::CountBreaks(std::uint64_t start, std::uint64_t end) const {
   if (end <= start) return 0;
-  const auto first = std::lower_bound(terminators_.begin(), terminators_.end(), start);
-  const auto last = std::lower_bound(first, terminators_.end(), end - 1);
+  const std::size_t first = terminators_.LowerBound(start);
+  const std::size_t last = terminators_.LowerBound(end - 1, first);
   const char lastByte = bytes_[end - 1];
-  return static_cast<std::uint64_t>(last - first) + (lastByte == '\n' || lastByte == '\r' ? 1 : 0);
+  return (last - first) + (lastByte == '\n' || lastByte == '\r' ? 1 : 0);
 }
 
 std::uint64_t StoredBuffer::BreakEnd(std::uint64_t start, std::uint64_t end,
                                      std::uint64_t k) const {
-  const auto first = std::lower_bound(terminators_.begin(), terminators_.end(), start);
-  const auto last = std::lower_bound(first, terminators_.end(), end - 1);
-  if (k <= static_cast<std::uint64_t>(last - first)) return first[static_cast<std::ptrdiff_t>(k - 1)] + 1;
+  const std::size_t first = terminators_.LowerBound(start);
+  const std::size_t last = terminators_.LowerBound(end - 1, first);
+  if (k <= last - first) return terminators_[first + k - 1] + 1;
   return end;
 }
 
 std::uint64_t StoredBuffer::BreaksBefore(std::uint64_t start, std::uint64_t byte) const {
-  const auto first = std::lower_bound(terminators_.begin(), terminators_.end(), start);
-  const auto last = std::lower_bound(first, terminators_.end(), byte);
-  return static_cast<std::uint64_t>(last - first);
+  const std::size_t first = terminators_.LowerBound(start);
+  return terminators_.LowerBound(byte, first) - first;
 }
 
 }  // namespace text

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "position_list.h"
+
 namespace text {
 
 struct SequenceAt {
@@ -55,10 +57,10 @@ class StoredBuffer {
   bool ascii_ = true;
   std::uint64_t units_ = 0;
   // checkpoints_[k]: code units of the sequences whose lead byte lies before byte k * kBlock.
-  std::vector<std::uint64_t> checkpoints_;
+  PositionList checkpoints_;
   // Position of each LF, and of each CR whose next byte is present and is not LF: the byte that
   // ends a line. A CR at the very end waits for the next byte.
-  std::vector<std::uint64_t> terminators_;
+  PositionList terminators_;
 };
 
 }  // namespace text
