@@ -124,14 +124,13 @@ BENCHMARK(BM_LineToOffset)->Arg(0)->Arg(10000);
 // key starts a new piece and a new undo step.
 void BM_InsertInTheMiddle(benchmark::State& state) {
   text::TextBuffer buffer = Load(Document());
-  std::mt19937_64 random(3);
+  std::minstd_rand random(3);
+  const std::size_t quarter = buffer.Length() / 4;
   std::size_t caret = buffer.Length() / 2;
   for (auto _ : state) {
     if (state.range(0) != 0) {
-      state.PauseTiming();
       buffer.EndTypingRun();
-      caret = buffer.Length() / 4 + random() % (buffer.Length() / 2);
-      state.ResumeTiming();
+      caret = quarter + random() % (2 * quarter);
     }
     caret = buffer.Replace({caret, 0}, u"k", text::EditKind::Typing).End();
   }

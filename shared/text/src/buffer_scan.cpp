@@ -46,6 +46,15 @@ bool CountBlockUnits(const unsigned char* bytes, std::uint64_t size, std::uint64
   if (!BlockStartIsWhole(bytes, blockStart, i)) return false;
   units = 0;
   while (i < blockEnd) {
+#if defined(__SSE2__)
+    // Mostly-ASCII text with the odd accent: skip sixteen plain bytes at a time.
+    if (i + 16 <= blockEnd &&
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i))) == 0) {
+      units += 16;
+      i += 16;
+      continue;
+    }
+#endif
     if (bytes[i] < 0x80) {
       ++units;
       ++i;

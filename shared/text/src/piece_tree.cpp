@@ -318,7 +318,7 @@ bool PieceTree::Read(std::uint64_t start, std::uint64_t end,
   end = std::min(end, Length());
   if (start >= end) return true;
   std::u16string chunk;
-  chunk.reserve(std::min<std::uint64_t>(end - start, kChunkUnits + 4));
+  chunk.reserve(std::min<std::uint64_t>(end - start, 2 * kChunkUnits + 8));
   if (!ReadNode(root_, 0, start, end, chunk, visitor)) return false;
   return chunk.empty() || visitor(chunk);
 }
@@ -362,6 +362,7 @@ bool PieceTree::ReadPiece(const Piece& piece, std::uint64_t from, std::uint64_t 
     at = stop;
     if (chunk.size() >= kChunkUnits) {
       if (!visitor(chunk)) return false;
+      // Keeps the capacity: the next chunk decodes into the same memory.
       chunk.clear();
     }
   }

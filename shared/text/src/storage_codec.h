@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace text {
 
 inline bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -75,30 +79,54 @@ inline unsigned ValidSequenceAt(const unsigned char* bytes, std::size_t availabl
   return length;
 }
 
-// Appends the UTF-16 code units of whole sequences in [bytes, bytes + size).
-inline void DecodeStorage(const char* data, std::size_t size, std::u16string& out) {
+// Writes the UTF-16 code units of the whole sequences in [data, data + size) to out, which must
+// have room for size units; returns how many it wrote.
+inline std::size_t DecodeStorageInto(const char* data, std::size_t size, char16_t* out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  char16_t* const begin = out;
   std::size_t i = 0;
   while (i < size) {
+#if defined(__SSE2__)
+    // Save and Print read out 100 MB at a time; plain ASCII is widened sixteen bytes at once.
+    if (i + 16 <= size) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      if (_mm_movemask_epi8(v) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        out += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
     const unsigned char lead = bytes[i];
     if (lead < 0x80) {
-      out.push_back(lead);
+      *out++ = lead;
       ++i;
     } else if (lead < 0xE0) {
-      out.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+      *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
       i += 2;
     } else if (lead < 0xF0) {
-      out.push_back(static_cast<char16_t>(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
-                                          (bytes[i + 2] & 0x3F)));
+      *out++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                                     (bytes[i + 2] & 0x3F));
       i += 3;
     } else {
       const char32_t cp = ((lead & 0x07) << 18) | ((bytes[i + 1] & 0x3F) << 12) |
                           ((bytes[i + 2] & 0x3F) << 6) | (bytes[i + 3] & 0x3F);
-      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
       i += 4;
     }
   }
+  return static_cast<std::size_t>(out - begin);
+}
+
+// Appends the UTF-16 code units of whole sequences in [data, data + size).
+inline void DecodeStorage(const char* data, std::size_t size, std::u16string& out) {
+  const std::size_t used = out.size();
+  out.resize(used + size);
+  out.resize(used + DecodeStorageInto(data, size, out.data() + used));
 }
 
 }  // namespace text
