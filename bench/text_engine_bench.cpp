@@ -54,7 +54,8 @@ const std::string& Document() {
 }
 
 text::TextBuffer Load(std::string bytes, unsigned threads = 0) {
-  std::optional<text::TextBuffer> buffer = text::TextBuffer::FromStorage(std::move(bytes), {threads});
+  std::optional<text::TextBuffer> buffer =
+      text::TextBuffer::FromStorage(std::move(bytes), {threads});
   if (!buffer) std::abort();
   return std::move(*buffer);
 }

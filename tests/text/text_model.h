@@ -227,7 +227,8 @@ class ModelRun {
  private:
   static text::TextBuffer Load(const std::u16string& text, unsigned threads) {
     std::string bytes = text::ToStorageForm(text);
-    std::optional<text::TextBuffer> loaded = text::TextBuffer::FromStorage(std::move(bytes), {threads});
+    std::optional<text::TextBuffer> loaded =
+        text::TextBuffer::FromStorage(std::move(bytes), {threads});
     return loaded ? std::move(*loaded) : text::TextBuffer(u"storage form refused");
   }
 

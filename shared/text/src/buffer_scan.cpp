@@ -128,7 +128,8 @@ struct BufferScan {
       threads = static_cast<unsigned>(
           std::min<std::uint64_t>(wanted, std::max(1u, std::thread::hardware_concurrency())));
     }
-    threads = static_cast<unsigned>(std::clamp<std::uint64_t>(threads, 1, std::max<std::uint64_t>(1, blocks)));
+    threads = static_cast<unsigned>(
+        std::clamp<std::uint64_t>(threads, 1, std::max<std::uint64_t>(1, blocks)));
 
     std::vector<std::uint64_t> blockUnits(blocks + 1, 0);
     std::vector<PartResult> parts(threads);

@@ -265,7 +265,8 @@ std::uint64_t PieceTree::LineStart(std::uint64_t line) const {
     if (wanted <= piece.breaks) {
       const StoredBuffer& buffer = buffers_[piece.buffer];
       const std::uint64_t end = buffer.BreakEnd(piece.byteStart, piece.byteEnd, wanted);
-      return base + (end == piece.byteEnd ? piece.units : buffer.UnitsBefore(end) - piece.unitStart);
+      if (end == piece.byteEnd) return base + piece.units;
+      return base + buffer.UnitsBefore(end) - piece.unitStart;
     }
     wanted -= piece.breaks;
     base += piece.units;

@@ -85,7 +85,8 @@ class PositionList {
   std::size_t LastNotAbove(std::uint64_t value) const {
     if (wide_) {
       return static_cast<std::size_t>(
-          std::upper_bound(wideValues_.begin(), wideValues_.end(), value) - wideValues_.begin() - 1);
+          std::upper_bound(wideValues_.begin(), wideValues_.end(), value) - wideValues_.begin() -
+          1);
     }
     if (value > std::numeric_limits<std::uint32_t>::max()) return narrowValues_.size() - 1;
     return static_cast<std::size_t>(std::upper_bound(narrowValues_.begin(), narrowValues_.end(),

@@ -108,8 +108,8 @@ std::size_t TextBuffer::LineStart(std::size_t line) const { return state_->tree.
 std::size_t TextBuffer::LineEnd(std::size_t line) const {
   if (line + 1 >= LineCount()) return Length();
   const std::size_t next = LineStart(line + 1);
-  if (At(next - 1) == u'\n' && next >= LineStart(line) + 2 && At(next - 2) == u'\r') return next - 2;
-  return next - 1;
+  const bool crLf = At(next - 1) == u'\n' && next >= LineStart(line) + 2 && At(next - 2) == u'\r';
+  return crLf ? next - 2 : next - 1;
 }
 
 LineColumn TextBuffer::Position(std::size_t offset) const {
