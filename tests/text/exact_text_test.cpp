@@ -111,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"JoinHalvesIntoPair", u"\xD83Dx\xDE00", {1, 1}, u"", u"\U0001F600", {0}}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
+// The load scan runs in parts on separate threads; a CR LF pair or a multi-byte sequence where
+// one part stops and the next begins must still be one line end and one character.
+TEST(ExactTextLines, PairsWhereTheLoadScanIsSplitStayWhole) {
+  for (std::size_t pad = 230; pad < 1060; ++pad) {
+    const std::u16string text =
+        std::u16string(pad, u'a') + u"\r\n\u20AC" + std::u16string(300, u'b') + u"\rx";
+    std::optional<text::TextBuffer> buffer =
+        text::TextBuffer::FromStorage(text::ToStorageForm(text), {pad % 2 == 0 ? 2u : 5u});
+    ASSERT_TRUE(buffer.has_value()) << pad;
+    ASSERT_EQ(buffer->LineCount(), 3u) << pad;
+    ASSERT_EQ(buffer->LineStart(1), pad + 2) << pad;
+    ASSERT_EQ(buffer->LineStart(2), pad + 304) << pad;
+    ASSERT_EQ(buffer->At(pad + 2), u'\u20AC') << pad;
+  }
+}
+
 TEST(ExactTextLines, LineEndStopsBeforeTheLineEndItself) {
   const text::TextBuffer buffer(u"ab\r\ncd\ref\ngh");
   EXPECT_EQ(buffer.LineEnd(0), 2u);
