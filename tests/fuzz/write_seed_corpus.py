@@ -163,6 +163,40 @@ OS_RELEASES = [
     os_release("empty", b""),
 ]
 
+# The text model reads a text (two bytes of length, then one byte per unit or pair), the number of
+# threads that index it, then operations: one byte picks it (see tests/text/text_model.h), the
+# bytes after it are its arguments.
+TEXT_A, TEXT_B, TEXT_SPACE, TEXT_LF, TEXT_CRLF, TEXT_PAIR = 18, 19, 20, 4, 1, 0
+TYPE, BACKSPACE, DELETE, PASTE, CLICK, UNDO, REDO, TWO_EDITS = 0, 2, 3, 4, 6, 7, 8, 9
+
+
+def text_model(name, initial, length, ops):
+    return name, bytes([length >> 8, length & 0xFF]) + bytes(initial) + bytes([1]) + bytes(ops)
+
+
+def random_bytes(seed, count):
+    state = seed
+    out = bytearray()
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        out.append(state >> 16 & 0xFF)
+    return bytes(out)
+
+
+TEXT_MODEL_RUNS = [
+    text_model("split-and-join-crlf", [TEXT_A, TEXT_CRLF, TEXT_B], 4,
+               [CLICK, 0, 2, TYPE, 0, 1, TEXT_SPACE, BACKSPACE, UNDO, REDO, UNDO, DELETE, UNDO]),
+    text_model("cut-surrogate-pair", [TEXT_PAIR], 2,
+               [CLICK, 0, 1, TYPE, 0, 1, TEXT_LF, UNDO, CLICK, 0, 1, DELETE, BACKSPACE, UNDO,
+                REDO]),
+    text_model("typing-run", [], 0,
+               [TYPE, 0, 1, TEXT_A, TYPE, 0, 1, TEXT_CRLF, TYPE, 0, 1, TEXT_B, UNDO, REDO,
+                CLICK, 0, 0, TYPE, 0, 1, TEXT_LF, UNDO, UNDO]),
+    text_model("paste-and-command", [TEXT_A, TEXT_B, TEXT_SPACE, TEXT_A], 4,
+               [PASTE, 0, 1, 0, 2, 0, 3, TEXT_CRLF, TEXT_PAIR, TEXT_LF,
+                TWO_EDITS, 0, 0, 0, 1, 0, 1, TEXT_A, 0, 3, 0, 0, 0, 0, UNDO, UNDO, REDO]),
+] + [(f"random-{seed}", random_bytes(seed, 600)) for seed in (1, 2, 3)]
+
 TARGETS = {
     "version_record": VERSION_RECORDS,
     "os_release": OS_RELEASES,
@@ -170,6 +204,7 @@ TARGETS = {
     "netbios_answer": NETBIOS_REQUESTS,
     "document_open_save": DOCUMENT_FILES,
     "document_save_open": DOCUMENT_TEXTS,
+    "text_model": TEXT_MODEL_RUNS,
 }
 
 for target, seeds in TARGETS.items():

@@ -1,0 +1,66 @@
+#pragma once
+// One buffer of text in storage form with what the piece tree needs to find its way in it in
+// logarithmic time: where every line ends, and how many UTF-16 code units lie before each block
+// of bytes. The loaded file's buffer is scanned once and never changes; the add buffer only grows,
+// so a piece that points into either stays valid for as long as the buffer lives.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "position_list.h"
+
+namespace text {
+
+struct SequenceAt {
+  std::uint64_t byte = 0;
+  // The code unit asked for is the low half of the surrogate pair that starts at byte.
+  bool insidePair = false;
+};
+
+class StoredBuffer {
+ public:
+  // Bytes between two unit checkpoints: a lookup scans at most this much.
+  static constexpr std::uint64_t kBlock = 256;
+
+  StoredBuffer();
+  // Takes the bytes without copying them. If they are not in storage form the answer is empty
+  // and the bytes are back in the caller's string. threads = 0 lets the size decide.
+  static std::optional<StoredBuffer> Scan(std::string&& bytes, unsigned threads);
+
+  void Append(std::string_view storage);
+
+  const std::string& Bytes() const { return bytes_; }
+  std::uint64_t Size() const { return bytes_.size(); }
+  std::uint64_t Units() const { return units_; }
+  std::size_t MemoryBytes() const;
+
+  // byte must start a sequence.
+  std::uint64_t UnitsBefore(std::uint64_t byte) const;
+  SequenceAt ByteOfUnit(std::uint64_t unit) const;
+
+  // A line ends after each LF, after each CR not followed by LF, and, inside [start, end), after
+  // its last byte if that is a CR or LF: a CR cut off from its LF ends a line, since the piece
+  // tree never puts an LF-led piece after a CR-ended one.
+  std::uint64_t CountBreaks(std::uint64_t start, std::uint64_t end) const;
+  // Byte just after the k-th (from 1) line end in [start, end).
+  std::uint64_t BreakEnd(std::uint64_t start, std::uint64_t end, std::uint64_t k) const;
+  // Line ends in [start, end) at or before byte, for start <= byte < end.
+  std::uint64_t BreaksBefore(std::uint64_t start, std::uint64_t byte) const;
+
+ private:
+  friend struct BufferScan;
+
+  std::string bytes_;
+  bool ascii_ = true;
+  std::uint64_t units_ = 0;
+  // checkpoints_[k]: code units of the sequences whose lead byte lies before byte k * kBlock.
+  PositionList checkpoints_;
+  // Position of each LF, and of each CR whose next byte is present and is not LF: the byte that
+  // ends a line. A CR at the very end waits for the next byte.
+  PositionList terminators_;
+};
+
+}  // namespace text
