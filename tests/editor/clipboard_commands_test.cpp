@@ -41,7 +41,9 @@ void Hold(Held held, const std::u16string& text) {
   auto* data = new QMimeData;
   switch (held) {
     case Held::Text:
-      data->setText(QString::fromStdU16String(text));
+      // Not fromStdU16String, which reads a leading U+FEFF or U+FFFE as a byte-order mark.
+      data->setText(QString(reinterpret_cast<const QChar*>(text.data()),
+                            static_cast<qsizetype>(text.size())));
       break;
     case Held::ImageOnly: {
       QImage image(4, 4, QImage::Format_RGB32);
@@ -92,6 +94,14 @@ const ClipboardCase Cases[] = {
      u"Hello world", {6, 5}, std::nullopt},
     {"PasteImageAtCaretChangesNothing", u"Hello", {3, 0}, Command::Paste, Held::ImageOnly, u"",
      u"Hello", {3, 0}, std::nullopt},
+    {"CopyByteOrderMarkFirst", u"\uFEFFHello world", {0, 7}, Command::Copy, Held::Text, u"old",
+     u"\uFEFFHello world", {0, 7}, u"\uFEFFHello "},
+    {"CutSwappedByteOrderMarkFirst", u"\uFFFEHello\nworld", {0, 6}, Command::Cut, Held::Text,
+     u"old", u"\nworld", {0, 0}, u"\uFFFEHello"},
+    {"PasteByteOrderMarkFirst", u"ab", {1, 0}, Command::Paste, Held::Text, u"\uFEFFx",
+     u"a\uFEFFxb", {3, 0}, u"\uFEFFx"},
+    {"PasteSwappedByteOrderMarkFirst", u"ab", {1, 0}, Command::Paste, Held::Text,
+     u"\uFFFEHello\nworld", u"a\uFFFEHello\nworldb", {13, 0}, u"\uFFFEHello\nworld"},
     {"PasteOtherTypeKeepsSelection", u"Hello world", {0, 11}, Command::Paste,
      Held::OtherTypeOnly, u"", u"Hello world", {0, 11}, std::nullopt},
 };
