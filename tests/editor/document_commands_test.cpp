@@ -171,26 +171,38 @@ TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
   constexpr std::size_t kFileBytes = std::size_t{64} << 20;
   EXPECT_EXIT(
       {
-        const fs::path big = folder / "big.txt";
-        {
-          std::string line(63, 'x');
-          line += '\n';
-          std::ofstream out(big, std::ios::binary);
-          for (std::size_t written = 0; written < kFileBytes; written += line.size()) out << line;
+        bool refused = false;
+        bool kept = false;
+        try {
+          const fs::path big = folder / "big.txt";
+          {
+            std::string line(63, 'x');
+            line += '\n';
+            std::ofstream out(big, std::ios::binary);
+            for (std::size_t written = 0; written < kFileBytes; written += line.size()) {
+              out << line;
+            }
+          }
+          win::SetText(form->Text1, u"unsaved\nwork");
+          win::SetCaption(form->Label4, u"File Saved");
+          // Room to read and decode the file (three bytes for each of its bytes), not for the
+          // box.
+          rlimit limit{};
+          getrlimit(RLIMIT_AS, &limit);
+          limit.rlim_cur = AddressSpaceInUse() + 4 * kFileBytes + (std::size_t{64} << 20);
+          if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+          OpenFile(big);
+          win::ProcessPendingEvents(TestApp());
+          refused = errors.size() == 1 && errors[0].number == 7;
+          kept = Text() == u"unsaved\nwork" && Status() == u"File Saved";
+        } catch (...) {
+          // What would have ended the program.
+          std::fprintf(stderr, "escaped an exception\n");
         }
-        win::SetText(form->Text1, u"unsaved\nwork");
-        win::SetCaption(form->Label4, u"File Saved");
-        // Room to read and decode the file (three bytes for each of its bytes), not for the box.
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = AddressSpaceInUse() + 4 * kFileBytes + (std::size_t{64} << 20);
-        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-        OpenFile(big);
-        win::ProcessPendingEvents(TestApp());
-        const bool refused = errors.size() == 1 && errors[0].number == 7;
-        const bool kept = Text() == u"unsaved\nwork" && Status() == u"File Saved";
         std::fprintf(stderr, "refused=%d kept=%d\n", refused, kept);
-        fs::remove(big);
+        // The child leaves by _Exit, which runs no destructor: the folder goes here.
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
         std::_Exit(refused && kept ? 0 : 1);
       },
       testing::ExitedWithCode(0), "refused=1 kept=1");
