@@ -243,10 +243,16 @@ std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
     if (SavesBackTo(charset, text, bytes)) return text;
   }
   // A converter whose characters encode differently in context (a shift state that the
-  // character-by-character pass could not follow): every byte escaped still comes back.
-  text.clear();
-  for (const char byte : bytes) {
-    text += static_cast<char16_t>(kFirstByteEscape + static_cast<unsigned char>(byte));
+  // character-by-character pass could not follow). ASCII as itself keeps the line breaks line
+  // breaks where the character set allows; every byte escaped always comes back.
+  for (const bool asciiAsText : {true, false}) {
+    text.clear();
+    for (const char byte : bytes) {
+      const auto value = static_cast<unsigned char>(byte);
+      text += asciiAsText && value < 0x80 ? static_cast<char16_t>(value)
+                                          : static_cast<char16_t>(kFirstByteEscape + value);
+    }
+    if (!asciiAsText || SavesBackTo(charset, text, bytes)) break;
   }
   return text;
 }

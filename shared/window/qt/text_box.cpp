@@ -38,7 +38,9 @@ QPlainTextEdit* MakeMultiLine(const TextBoxSpec& desc, QWidget* parent) {
 }
 
 // What the toolkit's text document takes for each code unit it is handed: the caller's copy
-// as a QString, the document's own text, its blocks and their layout.
+// as a QString, the document's own text, its blocks and their layout. Setting 32 Mi units in
+// lines of 64 raised the resident peak by 8.2 bytes a unit; the rest is room for the text's
+// buffers growing by copy.
 constexpr std::size_t kBoxBytesPerUnit = 10;
 // Below this the probe would cost more than it could ever save.
 constexpr std::size_t kProbedUnits = std::size_t{1} << 20;
