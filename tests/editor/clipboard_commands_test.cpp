@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -180,6 +181,38 @@ TEST_F(UnusableClipboard, ShowsTheErrorOnceAndKeepsTheText) {
     EXPECT_FALSE(closed) << "the program goes on";
   }
   EXPECT_EQ(calls, 3);
+}
+
+// Memory that runs out inside a service: the command reports it and the program goes on with
+// the text as it was.
+struct OutOfMemoryInAService : Form1Test {
+  void SetUp() override {
+    services.clipboard.clear = [] {};
+    services.clipboard.setText = [](std::u16string_view) { throw std::bad_alloc(); };
+    services.clipboard.getText = []() -> std::optional<std::u16string> {
+      throw std::bad_alloc();
+    };
+    services.printer.print = [](std::u16string_view) { throw std::bad_alloc(); };
+    Create();
+  }
+};
+
+TEST_F(OutOfMemoryInAService, ShowsErrorSevenAndKeepsTheText) {
+  for (win::MenuItem* item : {form->mnuec1, form->mnuec0, form->mnuec, form->mnufp}) {
+    SCOPED_TRACE(win::test::ActionOf(item)->text().toStdString());
+    errors.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    Trigger(item);
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 7);
+    EXPECT_EQ(errors[0].description, u"Out of memory");
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
 }
 
 // The clipboard opens but refuses the text: Cut must not delete what it could not keep.
