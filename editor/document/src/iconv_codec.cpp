@@ -76,6 +76,34 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
   out.resize(used);
 }
 
+// Text with line breaks, escapes and lone surrogates, through the encoder; see AppendEncoded.
+void AppendConverted(iconv_t descriptor, std::u16string_view text,
+                     std::optional<std::string_view> lineBreak, std::string& out) {
+  out.reserve(out.size() + text.size() + 8);
+  const std::size_t size = text.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    const char16_t unit = text[i];
+    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
+      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
+      out += *lineBreak;
+      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
+      runStart = i;
+    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+      i += 2;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
+      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
+      ++i;
+      runStart = i;
+    } else {
+      ++i;
+    }
+  }
+  AppendRun(descriptor, text.substr(runStart), out);
+}
+
 // The whole file in one pass: the usual way, and fast.
 std::u16string DecodeInOnePass(iconv_t descriptor, std::string_view bytes) {
   std::u16string text(bytes.size() + 8, u'\0');
@@ -190,9 +218,39 @@ std::u16string DecodeCharacterByCharacter(iconv_t decoder, iconv_t encoder,
   return text;
 }
 
-bool SavesBackTo(const std::string& charset, std::u16string_view text, std::string_view bytes) {
+bool SavesBackTo(iconv_t encoder, std::u16string_view text, std::string_view bytes) {
   std::string encoded;
-  return AppendWithIconv(text, charset, std::nullopt, encoded) && encoded == bytes;
+  iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+  AppendConverted(encoder, text, std::nullopt, encoded);
+  return encoded == bytes;
+}
+
+// Where a line feed is one byte of its own, as in every character set that extends ASCII,
+// each line can be taken alone: only the lines the one pass did not give back exactly go
+// character by character, which is slow.
+bool LinesStandAlone(iconv_t decoder, iconv_t encoder) {
+  std::u16string units;
+  return DecodeAlone(decoder, "\n", units) == Decoded::Character && units == u"\n" &&
+         EncodesBackTo(encoder, u"\n", "\n");
+}
+
+std::u16string DecodeLineByLine(iconv_t decoder, iconv_t encoder, std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t feed = bytes.find('\n', at);
+    const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+    const std::string_view line = bytes.substr(at, end - at);
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    std::u16string decoded = DecodeInOnePass(decoder, line);
+    if (!SavesBackTo(encoder, decoded, line)) {
+      decoded = DecodeCharacterByCharacter(decoder, encoder, line);
+    }
+    text += decoded;
+    at = end;
+  }
+  return text;
 }
 
 }  // namespace
@@ -201,31 +259,7 @@ bool AppendWithIconv(std::u16string_view text, const std::string& charset,
                      std::optional<std::string_view> lineBreak, std::string& out) {
   const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
   if (!conversion) return false;
-  const auto descriptor = static_cast<iconv_t>(conversion.get());
-
-  out.reserve(out.size() + text.size() + 8);
-  const std::size_t size = text.size();
-  std::size_t runStart = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const char16_t unit = text[i];
-    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += *lineBreak;
-      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      i += 2;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
-      ++i;
-      runStart = i;
-    } else {
-      ++i;
-    }
-  }
-  AppendRun(descriptor, text.substr(runStart), out);
+  AppendConverted(static_cast<iconv_t>(conversion.get()), text, lineBreak, out);
   return true;
 }
 
@@ -233,15 +267,19 @@ std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
                                               const std::string& charset) {
   const Conversion decoder = OpenConversion(kNativeUtf16, charset.c_str());
   if (!decoder) return std::nullopt;
-  std::u16string text = DecodeInOnePass(static_cast<iconv_t>(decoder.get()), bytes);
-  // Opening and saving must give back the file's bytes; most files pass this check at once.
-  if (SavesBackTo(charset, text, bytes)) return text;
+  const auto from = static_cast<iconv_t>(decoder.get());
+  std::u16string text = DecodeInOnePass(from, bytes);
   const Conversion encoder = OpenConversion(charset.c_str(), kNativeUtf16);
-  if (encoder) {
-    text = DecodeCharacterByCharacter(static_cast<iconv_t>(decoder.get()),
-                                      static_cast<iconv_t>(encoder.get()), bytes);
-    if (SavesBackTo(charset, text, bytes)) return text;
+  if (!encoder) return text;
+  const auto to = static_cast<iconv_t>(encoder.get());
+  // Opening and saving must give back the file's bytes; most files pass this check at once.
+  if (SavesBackTo(to, text, bytes)) return text;
+  if (LinesStandAlone(from, to)) {
+    text = DecodeLineByLine(from, to, bytes);
+    if (SavesBackTo(to, text, bytes)) return text;
   }
+  text = DecodeCharacterByCharacter(from, to, bytes);
+  if (SavesBackTo(to, text, bytes)) return text;
   // A converter whose characters encode differently in context (a shift state that the
   // character-by-character pass could not follow). ASCII as itself keeps the line breaks line
   // breaks where the character set allows; every byte escaped always comes back.
@@ -252,7 +290,7 @@ std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
       text += asciiAsText && value < 0x80 ? static_cast<char16_t>(value)
                                           : static_cast<char16_t>(kFirstByteEscape + value);
     }
-    if (!asciiAsText || SavesBackTo(charset, text, bytes)) break;
+    if (!asciiAsText || SavesBackTo(to, text, bytes)) break;
   }
   return text;
 }

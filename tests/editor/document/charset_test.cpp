@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"Big5HkscsSecondCode", "BIG5-HKSCS", "\xA4\x40\xA2\x7E\xF9\xFA",
                   u"\u4E00\xDCA2\xDC7E\u256D"},
         ExactCase{"TcvnLetterAndMark", "TCVN5712-1", "ca\xB3 \xB8", u"ca\u0301 \u00E1"},
-        ExactCase{"Cp932SecondCode", "CP932", "\x82\xA0\xEE\x40\xFB\x5C",
-                  u"\u3042\xDCEE\xDC40\u72BE"},
+        ExactCase{"Cp932SecondCode", "CP932", "\x82\xA0\r\n\x82\xA0\xEE\x40\xFB\x5C\r\n\x82\xA0",
+                  u"\u3042\r\n\u3042\xDCEE\xDC40\u72BE\r\n\u3042"},
         ExactCase{"Cp932PlainText", "CP932", "\x82\xA0\x82\xA2\r\n", u"\u3042\u3044\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
