@@ -1,5 +1,6 @@
 #include "document_commands.h"
 
+#include <new>
 #include <string>
 #include <variant>
 
@@ -19,7 +20,13 @@ void Open(Form1& form) {
     return;
   }
   Document& document = std::get<Document>(opened);
-  win::SetText(form.Text1, document.text);
+  try {
+    win::SetText(form.Text1, document.text);
+  } catch (const std::bad_alloc&) {
+    // The box refused before it took anything: the text the user had is still there.
+    ReportError(form, TooLargeToOpenError(NativePath(form.CommonDialog1.FileName)));
+    return;
+  }
   form.lineBreak = document.lineBreak;
   win::SetCaption(form.Label4, u"File opened");
 }

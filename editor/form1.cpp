@@ -6,6 +6,7 @@
 #include "document_commands.h"
 #include "edit_commands.h"
 #include "help_commands.h"
+#include "report_error.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -14,10 +15,10 @@ namespace {
 
 using win::LightGrey;
 
-win::MenuItem* AddItem(win::Menu* menu, std::u16string caption, std::string shortcut,
-                       std::function<void()> command) {
+win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption,
+                       std::string shortcut, std::function<void()> command) {
   win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), std::move(shortcut)});
-  win::OnClick(item, std::move(command));
+  win::OnClick(item, Guarded(form, std::move(command)));
   return item;
 }
 
@@ -67,26 +68,26 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
   win::SetAccessibleName(f->Label3, u"Version");
 
-  win::OnClick(f->Label5, [f] { ShowBalloonTip(*f); });
-  win::OnClick(f->Label1, [f] { Quit(*f); });
-  win::OnClick(f->Label2, [f] { ShowVersionText(*f); });
+  win::OnClick(f->Label5, Guarded(*f, [f] { ShowBalloonTip(*f); }));
+  win::OnClick(f->Label1, Guarded(*f, [f] { Quit(*f); }));
+  win::OnClick(f->Label2, Guarded(*f, [f] { ShowVersionText(*f); }));
 
   f->mnufile = win::AddMenu(w, u"&File");
-  f->mnufilenew = AddItem(f->mnufile, u"&New", "Ctrl+N", [f] { New(*f); });
-  f->mnuopen = AddItem(f->mnufile, u"&Open", "Ctrl+O", [f] { Open(*f); });
-  f->mnufs = AddItem(f->mnufile, u"&Save", "Ctrl+S", [f] { Save(*f); });
-  f->mnufas = AddItem(f->mnufile, u"Save &As", "F12", [f] { SaveAs(*f); });
-  f->mnufp = AddItem(f->mnufile, u"&Print", "Ctrl+P", [f] { Print(*f); });
-  f->mnufqu = AddItem(f->mnufile, u"&Quit", "F4", [f] { Quit(*f); });
+  f->mnufilenew = AddItem(*f, f->mnufile, u"&New", "Ctrl+N", [f] { New(*f); });
+  f->mnuopen = AddItem(*f, f->mnufile, u"&Open", "Ctrl+O", [f] { Open(*f); });
+  f->mnufs = AddItem(*f, f->mnufile, u"&Save", "Ctrl+S", [f] { Save(*f); });
+  f->mnufas = AddItem(*f, f->mnufile, u"Save &As", "F12", [f] { SaveAs(*f); });
+  f->mnufp = AddItem(*f, f->mnufile, u"&Print", "Ctrl+P", [f] { Print(*f); });
+  f->mnufqu = AddItem(*f, f->mnufile, u"&Quit", "F4", [f] { Quit(*f); });
 
   f->mmnue = win::AddMenu(w, u"&Edit");
-  f->mnuec1 = AddItem(f->mmnue, u"&Cut", "Ctrl+X", [f] { Cut(*f); });
-  f->mnuec0 = AddItem(f->mmnue, u"&Copy", "Ctrl+C", [f] { Copy(*f); });
-  f->mnuec = AddItem(f->mmnue, u"&Paste", "Ctrl+V", [f] { Paste(*f); });
-  f->mnucl = AddItem(f->mmnue, u"&Clear", "", [f] { Clear(*f); });
+  f->mnuec1 = AddItem(*f, f->mmnue, u"&Cut", "Ctrl+X", [f] { Cut(*f); });
+  f->mnuec0 = AddItem(*f, f->mmnue, u"&Copy", "Ctrl+C", [f] { Copy(*f); });
+  f->mnuec = AddItem(*f, f->mmnue, u"&Paste", "Ctrl+V", [f] { Paste(*f); });
+  f->mnucl = AddItem(*f, f->mmnue, u"&Clear", "", [f] { Clear(*f); });
 
   f->mnuhelp = win::AddMenu(w, u"&Help");
-  f->mnuhs = AddItem(f->mnuhelp, u"&About Ostiv Penmorrow", "", [f] { ShowAboutBox(*f); });
+  f->mnuhs = AddItem(*f, f->mnuhelp, u"&About Ostiv Penmorrow", "", [f] { ShowAboutBox(*f); });
 
   win::SetFocus(f->Text1);
   return form;

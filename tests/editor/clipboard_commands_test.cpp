@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,7 +42,9 @@ void Hold(Held held, const std::u16string& text) {
   auto* data = new QMimeData;
   switch (held) {
     case Held::Text:
-      data->setText(QString::fromStdU16String(text));
+      // Not fromStdU16String, which reads a leading U+FEFF or U+FFFE as a byte-order mark.
+      data->setText(QString(reinterpret_cast<const QChar*>(text.data()),
+                            static_cast<qsizetype>(text.size())));
       break;
     case Held::ImageOnly: {
       QImage image(4, 4, QImage::Format_RGB32);
@@ -92,6 +95,14 @@ const ClipboardCase Cases[] = {
      u"Hello world", {6, 5}, std::nullopt},
     {"PasteImageAtCaretChangesNothing", u"Hello", {3, 0}, Command::Paste, Held::ImageOnly, u"",
      u"Hello", {3, 0}, std::nullopt},
+    {"CopyByteOrderMarkFirst", u"\uFEFFHello world", {0, 7}, Command::Copy, Held::Text, u"old",
+     u"\uFEFFHello world", {0, 7}, u"\uFEFFHello "},
+    {"CutSwappedByteOrderMarkFirst", u"\uFFFEHello\nworld", {0, 6}, Command::Cut, Held::Text,
+     u"old", u"\nworld", {0, 0}, u"\uFFFEHello"},
+    {"PasteByteOrderMarkFirst", u"ab", {1, 0}, Command::Paste, Held::Text, u"\uFEFFx",
+     u"a\uFEFFxb", {3, 0}, u"\uFEFFx"},
+    {"PasteSwappedByteOrderMarkFirst", u"ab", {1, 0}, Command::Paste, Held::Text,
+     u"\uFFFEHello\nworld", u"a\uFFFEHello\nworldb", {13, 0}, u"\uFFFEHello\nworld"},
     {"PasteOtherTypeKeepsSelection", u"Hello world", {0, 11}, Command::Paste,
      Held::OtherTypeOnly, u"", u"Hello world", {0, 11}, std::nullopt},
 };
@@ -170,6 +181,38 @@ TEST_F(UnusableClipboard, ShowsTheErrorOnceAndKeepsTheText) {
     EXPECT_FALSE(closed) << "the program goes on";
   }
   EXPECT_EQ(calls, 3);
+}
+
+// Memory that runs out inside a service: the command reports it and the program goes on with
+// the text as it was.
+struct OutOfMemoryInAService : Form1Test {
+  void SetUp() override {
+    services.clipboard.clear = [] {};
+    services.clipboard.setText = [](std::u16string_view) { throw std::bad_alloc(); };
+    services.clipboard.getText = []() -> std::optional<std::u16string> {
+      throw std::bad_alloc();
+    };
+    services.printer.print = [](std::u16string_view) { throw std::bad_alloc(); };
+    Create();
+  }
+};
+
+TEST_F(OutOfMemoryInAService, ShowsErrorSevenAndKeepsTheText) {
+  for (win::MenuItem* item : {form->mnuec1, form->mnuec0, form->mnuec, form->mnufp}) {
+    SCOPED_TRACE(win::test::ActionOf(item)->text().toStdString());
+    errors.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    Trigger(item);
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 7);
+    EXPECT_EQ(errors[0].description, u"Out of memory");
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
 }
 
 // The clipboard opens but refuses the text: Cut must not delete what it could not keep.

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -117,6 +120,8 @@ TEST_F(DocumentCommands, OpenShowsTheFileAndSaysFileOpened) {
 TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
   const std::vector<std::string> files{
       "a\nb\n", "a\r\nb\r\n", "a\rb\r", "\r\n", "x\xff\xfe y\n", std::string("nul\0byte\n", 9),
+      "\xef\xbb\xbfHello world\r\nsecond line\r\n", "\xef\xbf\xbeHello world\nsecond line\n",
+      "\xef\xbb\xbf\r\n", "\xef\xbf\xbe\n",
   };
   int n = 0;
   for (const std::string& bytes : files) {
@@ -129,6 +134,78 @@ TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
     EXPECT_EQ(ReadBytes(copy), bytes);
   }
   EXPECT_TRUE(errors.empty());
+}
+
+// The steps of a user who deletes a kept character and takes it back.
+TEST_F(DocumentCommands, DeleteThenUndoOfAKeptCharacterSavesTheCharacter) {
+  const std::string bytes = "a\xe2\x80\xa9" "b\n";
+  WriteBytes(folder / "in.txt", bytes);
+  OpenFile(folder / "in.txt");
+  QWidget* box = win::test::WidgetOf(form->Text1);
+  QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Right);
+  QTest::keyClick(box, Qt::Key_Delete);
+  QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  SaveFile(folder / "out.txt");
+  EXPECT_EQ(ReadBytes(folder / "out.txt"), bytes);
+  EXPECT_TRUE(errors.empty());
+}
+
+// Bytes of address space in use now, from the kernel's own count.
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// A file that can be read and decoded but whose text the box has no room for, under an
+// address-space limit in a child process: the program must refuse it and keep going.
+TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr std::size_t kFileBytes = std::size_t{64} << 20;
+  EXPECT_EXIT(
+      {
+        bool refused = false;
+        bool kept = false;
+        try {
+          const fs::path big = folder / "big.txt";
+          {
+            std::string line(63, 'x');
+            line += '\n';
+            std::ofstream out(big, std::ios::binary);
+            for (std::size_t written = 0; written < kFileBytes; written += line.size()) {
+              out << line;
+            }
+          }
+          win::SetText(form->Text1, u"unsaved\nwork");
+          win::SetCaption(form->Label4, u"File Saved");
+          // Room to read and decode the file (three bytes for each of its bytes), not for the
+          // box.
+          rlimit limit{};
+          getrlimit(RLIMIT_AS, &limit);
+          limit.rlim_cur = AddressSpaceInUse() + 4 * kFileBytes + (std::size_t{64} << 20);
+          if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+          OpenFile(big);
+          win::ProcessPendingEvents(TestApp());
+          refused = errors.size() == 1 && errors[0].number == 7;
+          kept = Text() == u"unsaved\nwork" && Status() == u"File Saved";
+        } catch (...) {
+          // What would have ended the program.
+          std::fprintf(stderr, "escaped an exception\n");
+        }
+        std::fprintf(stderr, "refused=%d kept=%d\n", refused, kept);
+        // The child leaves by _Exit, which runs no destructor: the folder goes here.
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        std::_Exit(refused && kept ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "refused=1 kept=1");
 }
 
 // New starts a new document, written with CR LF; Clear only empties the text, so the document

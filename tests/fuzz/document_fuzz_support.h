@@ -17,19 +17,23 @@ struct FuzzCharset {
   // Every byte is a character of its own or an escape and every character comes back as the
   // same byte, and CR and LF are plain bytes: opening and saving keeps every other byte.
   bool keepsBytes;
+  // CR and LF are plain bytes and no other sequence holds them: opening and saving keeps every
+  // other byte, whatever the sequences of several bytes decode to.
+  bool fileComesBack;
 };
 
 // Picked by input bits, so eight entries. The last four are multi-byte, stateful or not
-// ASCII-based; for them only the absence of crashes and out-of-bounds access is checked.
+// ASCII-based; of them, only the two stateless multi-byte ones must give back an opened file,
+// and for the others only the absence of crashes and out-of-bounds access is checked.
 inline constexpr std::array<FuzzCharset, 8> kCharsets{{
-    {"UTF-8", true},
-    {"ISO-8859-1", true},
-    {"CP1252", true},
-    {"NO-SUCH-CHARSET", true},  // unknown to iconv: read and written as UTF-8
-    {"EUC-JP", false},
-    {"SHIFT_JIS", false},
-    {"ISO-2022-JP", false},
-    {"UTF-16LE", false},
+    {"UTF-8", true, true},
+    {"ISO-8859-1", true, true},
+    {"CP1252", true, true},
+    {"NO-SUCH-CHARSET", true, true},  // unknown to iconv: read and written as UTF-8
+    {"EUC-JP", false, true},
+    {"SHIFT_JIS", false, true},
+    {"ISO-2022-JP", false, false},
+    {"UTF-16LE", false, false},
 }};
 
 inline editor::Charset CharsetNamed(const FuzzCharset& charset) { return {charset.name}; }

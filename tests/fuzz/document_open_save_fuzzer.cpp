@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string saved =
       onDisk ? OpenThenSaveOnDisk(file, charset) : OpenThenSaveInMemory(file, charset);
-  if (picked.keepsBytes) {
+  if (picked.fileComesBack) {
     FUZZ_EXPECT(saved == fuzz::NormalisedFile(file));
   } else {
     // Whatever the character set made of the file, a save always ends the file with a break.

@@ -41,6 +41,9 @@ const RoundTrip RoundTrips[] = {
     {"surrogate pair", u"\U0001F600"},
     {"tab and controls", u"\t\x01\x1B\x7F"},
     {"replacement and byte-order marks", u"\uFFFD\uFEFF\uFFFF"},
+    {"byte-order mark first", u"\uFEFFHello"},
+    {"swapped byte-order mark first", u"\uFFFEHello world"},
+    {"byte-order mark first on two lines", u"\uFEFFHello world\nsecond line\n", true},
     {"line breaks", u"one\ntwo\n\nthree\n", true},
     {"only line breaks", u"\n\n", true},
     {"carriage returns", u"a\r\nb\rc\r", true},
@@ -122,6 +125,86 @@ TEST_F(WindowTest, KeptCodeUnitsSurviveTheUsersEdits) {
   win::ReplaceSelection(box, u"\u2029");
   EXPECT_EQ(win::Text(box), u"aXYb\u2029\r\nc");
   EXPECT_EQ(win::Selection(box), (win::TextRange{5, 0}));
+}
+
+// The document's own undo brings a deleted character back as the stand-in it holds; the text
+// must read back with the original, not with the stand-in.
+TEST_F(WindowTest, KeptCodeUnitsComeBackWithUndoAndRedo) {
+  struct Case {
+    const char* name;
+    std::u16string kept;
+    bool pasted;  // inserted by ReplaceSelection rather than set with the text
+  };
+  const Case cases[] = {
+      {"carriage return", u"\r", false},
+      {"paragraph separator", u"\u2029", false},
+      {"frame mark", u"\uFDD0", false},
+      {"pasted carriage return", u"\r", true},
+  };
+  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(box);
+  QWidget* widget = win::test::WidgetOf(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string text = u"a" + c.kept + u"b";
+    if (c.pasted) {
+      win::SetText(box, u"ab");
+      win::SetSelection(box, {1, 0});
+      win::ReplaceSelection(box, c.kept);
+    } else {
+      win::SetText(box, text);
+    }
+    ASSERT_EQ(win::Text(box), text);
+
+    win::SetSelection(box, {1, 0});
+    QTest::keyClick(widget, Qt::Key_Delete);
+    EXPECT_EQ(win::Text(box), u"ab");
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win::Text(box), text) << "undone delete";
+
+    win::SetSelection(box, {0, 3});
+    QTest::keyClicks(widget, "x");
+    EXPECT_EQ(win::Text(box), u"x");
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win::Text(box), text) << "undone typing over it";
+    win::SetSelection(box, {0, 3});
+    EXPECT_EQ(win::SelectedText(box), text);
+
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(win::Text(box), u"x") << "redone";
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(win::Text(box), text);
+  }
+}
+
+// A replacement character typed next to a kept one is the user's own and stays one.
+TEST_F(WindowTest, TypingNextToAKeptCodeUnitTypesPlainText) {
+  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(box);
+  QWidget* widget = win::test::WidgetOf(box);
+  win::SetText(box, u"a\u2029b");
+  win::SetSelection(box, {2, 0});
+  QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(QChar(0xFFFD)),
+                      Qt::NoModifier);
+  EXPECT_EQ(win::Text(box), u"a\u2029\uFFFDb");
+}
+
+// The toolkit makes Shift+Enter a line separator within the line; here it is a line break.
+TEST_F(WindowTest, ShiftEnterBreaksTheLineLikeEnter) {
+  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  ASSERT_TRUE(ShowActive());
+  win::SetFocus(box);
+  QWidget* widget = win::test::WidgetOf(box);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    win::SetText(box, u"ab");
+    win::SetSelection(box, {1, 0});
+    QTest::keyClick(widget, key, Qt::ShiftModifier);
+    QTest::keyClick(widget, key);
+    EXPECT_EQ(win::Text(box), u"a\n\nb");
+    EXPECT_EQ(win::Selection(box), (win::TextRange{3, 0}));
+  }
 }
 
 TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {

@@ -8,6 +8,10 @@ namespace editor {
 
 std::string NativePath(std::u16string_view fileName) { return EncodeText(fileName, Utf8Charset()); }
 
+win::PlatformError TooLargeToOpenError(const std::string& path) {
+  return detail::OutOfMemoryError(path);
+}
+
 std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
                                                         const Charset& charset) {
   auto bytes = ReadDocumentFile(path);

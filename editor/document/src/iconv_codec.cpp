@@ -5,6 +5,9 @@
 #include <bit>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "text_codecs.h"
 
@@ -73,14 +76,36 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
   out.resize(used);
 }
 
-}  // namespace
+// Text with line breaks, escapes and lone surrogates, through the encoder; see AppendEncoded.
+void AppendConverted(iconv_t descriptor, std::u16string_view text,
+                     std::optional<std::string_view> lineBreak, std::string& out) {
+  out.reserve(out.size() + text.size() + 8);
+  const std::size_t size = text.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    const char16_t unit = text[i];
+    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
+      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
+      out += *lineBreak;
+      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
+      runStart = i;
+    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+      i += 2;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
+      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
+      ++i;
+      runStart = i;
+    } else {
+      ++i;
+    }
+  }
+  AppendRun(descriptor, text.substr(runStart), out);
+}
 
-std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
-                                              const std::string& charset) {
-  const Conversion conversion = OpenConversion(kNativeUtf16, charset.c_str());
-  if (!conversion) return std::nullopt;
-  const auto descriptor = static_cast<iconv_t>(conversion.get());
-
+// The whole file in one pass: the usual way, and fast.
+std::u16string DecodeInOnePass(iconv_t descriptor, std::string_view bytes) {
   std::u16string text(bytes.size() + 8, u'\0');
   auto* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
@@ -115,36 +140,159 @@ std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
   return text;
 }
 
+enum class Decoded { Character, Incomplete, Invalid };
+
+// Decodes exactly `bytes` from the initial state. The final flush gives what a converter held
+// back to look ahead (a letter that a combining mark after it might join).
+Decoded DecodeAlone(iconv_t descriptor, std::string_view bytes, std::u16string& units) {
+  char16_t buffer[16];
+  auto* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  auto* outPtr = reinterpret_cast<char*>(buffer);
+  std::size_t outLeft = sizeof buffer;
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(descriptor, &in, &inLeft, &outPtr, &outLeft) == kIconvFailed) {
+    return errno == EINVAL ? Decoded::Incomplete : Decoded::Invalid;
+  }
+  if (iconv(descriptor, nullptr, nullptr, &outPtr, &outLeft) == kIconvFailed) {
+    return Decoded::Invalid;
+  }
+  units.assign(buffer, static_cast<std::size_t>(reinterpret_cast<char16_t*>(outPtr) - buffer));
+  return Decoded::Character;
+}
+
+// Whether units, encoded from the initial state, are exactly bytes.
+bool EncodesBackTo(iconv_t descriptor, std::u16string_view units, std::string_view bytes) {
+  char buffer[64];
+  auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(units.data()));
+  std::size_t inLeft = units.size() * sizeof(char16_t);
+  char* outPtr = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(descriptor, &in, &inLeft, &outPtr, &outLeft) == kIconvFailed ||
+      iconv(descriptor, nullptr, nullptr, &outPtr, &outLeft) == kIconvFailed) {
+    return false;
+  }
+  return std::string_view(buffer, static_cast<std::size_t>(outPtr - buffer)) == bytes;
+}
+
+// The longest byte sequence of one character in any character set iconv knows (GB18030 and
+// EUC-TW take four), with room for a combining mark that a converter joins to its letter.
+constexpr std::size_t kMaxCharacterBytes = 8;
+
+// One character at a time, each checked against its own bytes: the slow way, for a file that
+// the one pass did not give back exactly. A sequence whose character encodes to other bytes
+// (a second encoding of the same character, a letter and mark that decode as one character)
+// becomes escaped bytes, as an invalid one does.
+std::u16string DecodeCharacterByCharacter(iconv_t decoder, iconv_t encoder,
+                                          std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  std::u16string units;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t escaped = 1;
+    bool kept = false;
+    for (std::size_t length = 1; length <= kMaxCharacterBytes && at + length <= bytes.size();
+         ++length) {
+      const std::string_view sequence = bytes.substr(at, length);
+      const Decoded decoded = DecodeAlone(decoder, sequence, units);
+      if (decoded == Decoded::Incomplete) continue;
+      if (decoded == Decoded::Character) {
+        if (!units.empty() && EncodesBackTo(encoder, units, sequence)) {
+          text += units;
+          at += length;
+          kept = true;
+        } else {
+          escaped = length;
+        }
+      }
+      break;
+    }
+    if (kept) continue;
+    for (std::size_t k = 0; k < escaped; ++k) {
+      text += static_cast<char16_t>(kFirstByteEscape + static_cast<unsigned char>(bytes[at + k]));
+    }
+    at += escaped;
+  }
+  return text;
+}
+
+bool SavesBackTo(iconv_t encoder, std::u16string_view text, std::string_view bytes) {
+  std::string encoded;
+  iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+  AppendConverted(encoder, text, std::nullopt, encoded);
+  return encoded == bytes;
+}
+
+// Where a line feed is one byte of its own, as in every character set that extends ASCII,
+// each line can be taken alone: only the lines the one pass did not give back exactly go
+// character by character, which is slow.
+bool LinesStandAlone(iconv_t decoder, iconv_t encoder) {
+  std::u16string units;
+  return DecodeAlone(decoder, "\n", units) == Decoded::Character && units == u"\n" &&
+         EncodesBackTo(encoder, u"\n", "\n");
+}
+
+std::u16string DecodeLineByLine(iconv_t decoder, iconv_t encoder, std::string_view bytes) {
+  std::u16string text;
+  text.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t feed = bytes.find('\n', at);
+    const std::size_t end = feed == std::string_view::npos ? bytes.size() : feed + 1;
+    const std::string_view line = bytes.substr(at, end - at);
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    std::u16string decoded = DecodeInOnePass(decoder, line);
+    if (!SavesBackTo(encoder, decoded, line)) {
+      decoded = DecodeCharacterByCharacter(decoder, encoder, line);
+    }
+    text += decoded;
+    at = end;
+  }
+  return text;
+}
+
+}  // namespace
+
 bool AppendWithIconv(std::u16string_view text, const std::string& charset,
                      std::optional<std::string_view> lineBreak, std::string& out) {
   const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
   if (!conversion) return false;
-  const auto descriptor = static_cast<iconv_t>(conversion.get());
-
-  out.reserve(out.size() + text.size() + 8);
-  const std::size_t size = text.size();
-  std::size_t runStart = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const char16_t unit = text[i];
-    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += *lineBreak;
-      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      i += 2;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
-      ++i;
-      runStart = i;
-    } else {
-      ++i;
-    }
-  }
-  AppendRun(descriptor, text.substr(runStart), out);
+  AppendConverted(static_cast<iconv_t>(conversion.get()), text, lineBreak, out);
   return true;
+}
+
+std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
+                                              const std::string& charset) {
+  const Conversion decoder = OpenConversion(kNativeUtf16, charset.c_str());
+  if (!decoder) return std::nullopt;
+  const auto from = static_cast<iconv_t>(decoder.get());
+  std::u16string text = DecodeInOnePass(from, bytes);
+  const Conversion encoder = OpenConversion(charset.c_str(), kNativeUtf16);
+  if (!encoder) return text;
+  const auto to = static_cast<iconv_t>(encoder.get());
+  // Opening and saving must give back the file's bytes; most files pass this check at once.
+  if (SavesBackTo(to, text, bytes)) return text;
+  if (LinesStandAlone(from, to)) {
+    text = DecodeLineByLine(from, to, bytes);
+    if (SavesBackTo(to, text, bytes)) return text;
+  }
+  text = DecodeCharacterByCharacter(from, to, bytes);
+  if (SavesBackTo(to, text, bytes)) return text;
+  // A converter whose characters encode differently in context (a shift state that the
+  // character-by-character pass could not follow). ASCII as itself keeps the line breaks line
+  // breaks where the character set allows; every byte escaped always comes back.
+  for (const bool asciiAsText : {true, false}) {
+    text.clear();
+    for (const char byte : bytes) {
+      const auto value = static_cast<unsigned char>(byte);
+      text += asciiAsText && value < 0x80 ? static_cast<char16_t>(value)
+                                          : static_cast<char16_t>(kFirstByteEscape + value);
+    }
+    if (!asciiAsText || SavesBackTo(to, text, bytes)) break;
+  }
+  return text;
 }
 
 }  // namespace editor::detail

@@ -164,8 +164,7 @@ QWidget* LiveWidget(HWND handle) {
 
 QString FromUtf16(const char16_t* text) {
   if (!text) return {};
-  const std::u16string_view view(text);
-  return QString::fromUtf16(view.data(), static_cast<qsizetype>(view.size()));
+  return ToQString(text);
 }
 
 LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {

@@ -13,8 +13,10 @@ const ControlState* StateOf(const Control* control) {
   return dynamic_cast<const ControlState*>(control);
 }
 
+// Not QString::fromUtf16, which takes a leading U+FEFF or U+FFFE for a byte-order mark: it
+// drops the one and byte-swaps the whole text after the other.
 QString ToQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace qt

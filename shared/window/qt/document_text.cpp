@@ -1,29 +1,29 @@
 #include "document_text.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <utility>
+#include <vector>
 
 namespace win::qt {
 
 namespace {
 
 constexpr char16_t StandIn = u'\uFFFD';
+constexpr int OriginalProperty = QTextFormat::UserProperty + 1;
 
 bool DocumentBreaksOn(char16_t c) {
   return c == u'\r' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
-// Swaps the code units the document would break on for stand-ins; `swapped` gets each one's
-// index and original.
-QString Encode(const QString& text, std::vector<std::pair<int, char16_t>>& swapped) {
-  QString encoded = text;
-  for (qsizetype i = 0; i < encoded.size(); ++i) {
-    const char16_t c = encoded[i].unicode();
-    if (!DocumentBreaksOn(c)) continue;
-    swapped.emplace_back(static_cast<int>(i), c);
-    encoded[i] = QChar(StandIn);
-  }
-  return encoded;
+QTextCharFormat KeptFormat(char16_t original) {
+  QTextCharFormat format;
+  format.setProperty(OriginalProperty, static_cast<int>(original));
+  return format;
 }
 
 // The document's own block separators read back as the line breaks they were set as.
@@ -32,64 +32,128 @@ QString WithLineBreaks(QString raw) {
   return raw;
 }
 
+// What the stand-in at position holds, or 0 for a stand-in the user typed or pasted.
+char16_t OriginalAt(const QTextDocument* document, int position) {
+  const QTextBlock block = document->findBlock(position);
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (position < fragment.position() || position >= fragment.position() + fragment.length()) {
+      continue;
+    }
+    const QVariant original = fragment.charFormat().property(OriginalProperty);
+    return original.isValid() ? static_cast<char16_t>(original.toInt()) : 0;
+  }
+  return 0;
+}
+
+bool IsShiftEnter(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         (key->modifiers() & Qt::ShiftModifier) &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 }  // namespace
 
-void DocumentText::Keep(int at, const std::vector<std::pair<int, char16_t>>& swapped) {
-  kept_.reserve(kept_.size() + swapped.size());
-  for (const auto& [index, original] : swapped) {
-    QTextCursor cursor(edit_->document());
-    cursor.setPosition(at + index);
-    cursor.setPosition(at + index + 1, QTextCursor::KeepAnchor);
-    kept_.push_back({cursor, original});
+// Not a child of the edit: the text box's state owns it.
+DocumentText::DocumentText(QPlainTextEdit* edit) : edit_(edit) {
+  edit_->installEventFilter(this);
+  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this,
+          [this] { DropInheritedFormat(); });
+}
+
+bool DocumentText::eventFilter(QObject* watched, QEvent* event) {
+  // The toolkit makes Shift+Enter a line separator (U+2028) within the paragraph; in a plain
+  // text it is the same line break as Enter.
+  if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (IsShiftEnter(key)) {
+      QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier,
+                      key->text(), key->isAutoRepeat(), static_cast<ushort>(key->count()));
+      QCoreApplication::sendEvent(edit_, &plain);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void DocumentText::DropInheritedFormat() {
+  if (!mayHoldStandIns_) return;
+  const QTextCursor cursor = edit_->textCursor();
+  // With a selection, setting the format would apply it to the selected text.
+  if (cursor.hasSelection()) return;
+  if (cursor.charFormat().hasProperty(OriginalProperty)) {
+    edit_->setCurrentCharFormat(QTextCharFormat());
   }
 }
 
 void DocumentText::Set(const QString& text) {
+  QString encoded = text;
   std::vector<std::pair<int, char16_t>> swapped;
-  const QString encoded = Encode(text, swapped);
-  kept_.clear();
+  for (qsizetype i = 0; i < encoded.size(); ++i) {
+    const char16_t c = encoded[i].unicode();
+    if (!DocumentBreaksOn(c)) continue;
+    swapped.emplace_back(static_cast<int>(i), c);
+    encoded[i] = QChar(StandIn);
+  }
+  // The new text takes the caret's format, which may still be a stand-in's of the old text.
+  QTextCursor caret = edit_->textCursor();
+  caret.clearSelection();
+  caret.setCharFormat(QTextCharFormat());
+  edit_->setTextCursor(caret);
   edit_->setPlainText(encoded);
-  Keep(0, swapped);
+  mayHoldStandIns_ = !swapped.empty();
+  if (swapped.empty()) return;
+  QTextDocument* document = edit_->document();
+  QTextCursor cursor(document);
+  // Marking the stand-ins is part of setting the text, not an edit the user could undo.
+  document->setUndoRedoEnabled(false);
+  for (const auto& [index, original] : swapped) {
+    cursor.setPosition(index);
+    cursor.setPosition(index + 1, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(KeptFormat(original));
+  }
+  document->setUndoRedoEnabled(true);
 }
 
 void DocumentText::ReplaceSelection(const QString& text) {
-  std::vector<std::pair<int, char16_t>> swapped;
-  const QString encoded = Encode(text, swapped);
   QTextCursor cursor = edit_->textCursor();
+  cursor.beginEditBlock();
   cursor.removeSelectedText();
-  const int at = cursor.position();
-  cursor.insertText(encoded);
+  const QTextCharFormat plain;
+  qsizetype runStart = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (!DocumentBreaksOn(c)) continue;
+    if (i > runStart) cursor.insertText(text.mid(runStart, i - runStart), plain);
+    cursor.insertText(QString(QChar(StandIn)), KeptFormat(c));
+    mayHoldStandIns_ = true;
+    runStart = i + 1;
+  }
+  if (runStart < text.size()) cursor.insertText(text.mid(runStart), plain);
+  cursor.endEditBlock();
   edit_->setTextCursor(cursor);
-  Keep(at, swapped);
 }
 
 void DocumentText::Restore(QString& text, int from) const {
-  std::erase_if(kept_, [this](const Kept& entry) {
-    return !entry.cursor.hasSelection() ||
-           edit_->document()->characterAt(entry.cursor.selectionStart()) != QChar(StandIn);
-  });
-  for (Kept& entry : kept_) {
-    // Typing just after a stand-in widens its cursor; it is narrowed back to its character.
-    const int start = entry.cursor.selectionStart();
-    if (entry.cursor.selectionEnd() != start + 1) {
-      entry.cursor.setPosition(start);
-      entry.cursor.setPosition(start + 1, QTextCursor::KeepAnchor);
+  const QTextDocument* document = edit_->document();
+  for (qsizetype i = text.indexOf(QChar(StandIn)); i >= 0;
+       i = text.indexOf(QChar(StandIn), i + 1)) {
+    if (const char16_t original = OriginalAt(document, from + static_cast<int>(i))) {
+      text[i] = QChar(original);
     }
-    const qsizetype index = start - from;
-    if (index >= 0 && index < text.size()) text[index] = QChar(entry.original);
   }
 }
 
 QString DocumentText::Get() const {
   QString text = WithLineBreaks(edit_->document()->toRawText());
-  if (!kept_.empty()) Restore(text, 0);
+  if (mayHoldStandIns_) Restore(text, 0);
   return text;
 }
 
 QString DocumentText::Selected() const {
   const QTextCursor cursor = edit_->textCursor();
   QString text = WithLineBreaks(cursor.selectedText());
-  if (!kept_.empty()) Restore(text, cursor.selectionStart());
+  if (mayHoldStandIns_) Restore(text, cursor.selectionStart());
   return text;
 }
 

@@ -4,7 +4,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "fonts.h"
 #include "twips.h"
@@ -33,6 +35,25 @@ QPlainTextEdit* MakeMultiLine(const TextBoxSpec& desc, QWidget* parent) {
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
   return edit;
+}
+
+// What the toolkit's text document takes for each code unit it is handed: the caller's copy
+// as a QString, the document's own text, its blocks and their layout. Setting 32 Mi units in
+// lines of 64 raised the resident peak by 8.2 bytes a unit; the rest is room for the text's
+// buffers growing by copy.
+constexpr std::size_t kBoxBytesPerUnit = 10;
+// Below this the probe would cost more than it could ever save.
+constexpr std::size_t kProbedUnits = std::size_t{1} << 20;
+
+// The toolkit does not survive running out of memory half way through taking a text: the
+// document is left broken and the old text is gone. So the memory is asked for first, in one
+// piece that is given back at once, and std::bad_alloc is thrown before the box is touched.
+void MakeRoomFor(std::size_t units) {
+  if (units < kProbedUnits) return;
+  if (units > std::numeric_limits<std::size_t>::max() / kBoxBytesPerUnit) throw std::bad_alloc();
+  void* probe = std::malloc(units * kBoxBytesPerUnit);
+  if (probe == nullptr) throw std::bad_alloc();
+  std::free(probe);
 }
 
 QLineEdit* MakeSingleLine(const TextBoxSpec& desc, QWidget* parent) {
@@ -69,6 +90,7 @@ TextBox* AddTextBox(Window* window, const TextBoxSpec& desc) {
 
 void SetText(TextBox* box, std::u16string_view text) {
   qt::TextBoxState* state = qt::TextBoxOf(box);
+  qt::MakeRoomFor(text.size());
   const QString qtext = qt::ToQString(text);
   if (state->line) {
     state->line->setText(qtext);
@@ -93,6 +115,7 @@ std::u16string SelectedText(const TextBox* box) {
 
 void ReplaceSelection(TextBox* box, std::u16string_view text) {
   qt::TextBoxState* state = qt::TextBoxOf(box);
+  qt::MakeRoomFor(text.size());
   const QString qtext = qt::ToQString(text);
   if (state->line) {
     // Read-only stops the user only; insert works on a locked box as well.

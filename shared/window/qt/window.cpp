@@ -146,8 +146,7 @@ void OnDestroyed(Window* window, std::function<void()> handler) {
 }
 
 void SetCaption(Window* window, std::u16string_view caption) {
-  window->widget->setWindowTitle(
-      QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size())));
+  window->widget->setWindowTitle(qt::ToQString(caption));
 }
 
 std::u16string Caption(const Window* window) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -139,6 +140,39 @@ TEST(EucJp, MultibyteTextInvalidBytesAndUnrepresentableCharacters) {
   EXPECT_EQ(EncodeText(text, Named("EUC-JP")), bytes);
   EXPECT_EQ(EncodeText(u"\u3042\u20AC\u3044", Named("EUC-JP")), "\xA4\xA2?\xA4\xA4");
 }
+
+// A sequence that decodes to a character whose own encoding is other bytes (a second code for
+// the same character, a letter and mark that decode as one) would be rewritten by a save; it
+// is kept as it was, as escaped bytes or as the characters that give back its bytes.
+struct ExactCase {
+  const char* name;
+  const char* charset;
+  std::string bytes;
+  std::u16string text;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* out) { *out << c.name; }
+
+class ExactBytes : public testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactBytes, OpenThenSaveGivesBackTheBytes) {
+  const ExactCase& c = GetParam();
+  const std::u16string text = DecodeText(c.bytes, Named(c.charset));
+  EXPECT_EQ(text, c.text);
+  EXPECT_EQ(EncodeText(text, Named(c.charset)), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LegacyCharsets, ExactBytes,
+    testing::Values(
+        ExactCase{"Big5SecondCode", "BIG5", "\xA4\x40 \xF9\xFA\n", u"\u4E00 \xDCF9\xDCFA\n"},
+        ExactCase{"Big5HkscsSecondCode", "BIG5-HKSCS", "\xA4\x40\xA2\x7E\xF9\xFA",
+                  u"\u4E00\xDCA2\xDC7E\u256D"},
+        ExactCase{"TcvnLetterAndMark", "TCVN5712-1", "ca\xB3 \xB8", u"ca\u0301 \u00E1"},
+        ExactCase{"Cp932SecondCode", "CP932", "\x82\xA0\r\n\x82\xA0\xEE\x40\xFB\x5C\r\n\x82\xA0",
+                  u"\u3042\r\n\u3042\xDCEE\xDC40\u72BE\r\n\u3042"},
+        ExactCase{"Cp932PlainText", "CP932", "\x82\xA0\x82\xA2\r\n", u"\u3042\u3044\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnknownCharset, IsTakenAsUtf8) {
   EXPECT_EQ(DecodeText("\xC3\xA9\xFF", Named("NO-SUCH-CHARSET")), u"\u00E9\xDCFF");

@@ -55,6 +55,9 @@ std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
                                                     std::string_view bytes);
 
+// Error 7 for a file whose text was read but would not fit in the text box.
+win::PlatformError TooLargeToOpenError(const std::string& path);
+
 // ReadDocumentFile, then DecodeDocument.
 std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
                                                         const Charset& charset);

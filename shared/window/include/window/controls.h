@@ -97,7 +97,9 @@ struct TextRange {
 };
 
 TextBox* AddTextBox(Window* window, const TextBoxSpec& desc);
-// Replaces the whole text; nothing is selected and the caret is at the start.
+// Replaces the whole text; nothing is selected and the caret is at the start. SetText and
+// ReplaceSelection throw std::bad_alloc, with the box left as it was, when the memory the box
+// needs for the text is not there.
 void SetText(TextBox* box, std::u16string_view text);
 std::u16string Text(const TextBox* box);
 std::u16string SelectedText(const TextBox* box);
