@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "running_in_ci.h"
+
 namespace {
 
 struct CommandResult {
@@ -35,11 +37,6 @@ CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0';
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -51,7 +48,7 @@ class DriveListMounts : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) {
-      if (InCi()) FAIL() << "mount tests need root, and CI is set";
+      if (ostiv::test::RunningInCi()) FAIL() << "mount tests need root, and CI is set";
       GTEST_SKIP() << "mount tests need root; skipped (they run when CI is set)";
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "ostiv-drives-XXXXXX").string();
@@ -75,7 +72,7 @@ class DriveListMounts : public ::testing::Test {
     const std::vector<std::string> lines = Lines(run.output);
     const auto separator = std::find(lines.begin(), lines.end(), "---");
     if (run.exitCode != 0 || separator == lines.end()) {
-      if (InCi()) ADD_FAILURE() << "cannot mount here:\n" << run.output;
+      if (ostiv::test::RunningInCi()) ADD_FAILURE() << "cannot mount here:\n" << run.output;
       return {};
     }
     return {{lines.begin(), separator}, {separator + 1, lines.end()}};

@@ -64,11 +64,6 @@ unsigned TestUserId() { return geteuid() == 0 ? kNobody : geteuid(); }
 unsigned TestGroupId() { return geteuid() == 0 ? kNobody : getegid(); }
 unsigned SecondUserId() { return kSecondUser; }
 
-bool RunningInCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0';
-}
-
 StartedChild StartChild(const std::function<Report()>& body, ChildUser user,
                         std::chrono::seconds limit) {
   int pipeFds[2];

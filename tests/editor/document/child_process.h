@@ -51,7 +51,4 @@ unsigned SecondUserId();
 // not root) and mounts a tmpfs with the given options at folder. The error text on failure.
 std::optional<std::string> MountPrivateTmpfs(const std::string& folder, const std::string& options);
 
-// True where a test that needs root or namespaces must run rather than skip.
-bool RunningInCi();
-
 }  // namespace editor::testing

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "file_fixtures.h"
+#include "running_in_ci.h"
 
 namespace editor {
 namespace {
@@ -133,7 +134,7 @@ TEST(DocumentFile, SaveThroughSymbolicLinksWritesTheFileTheyName) {
 
 TEST(DocumentFile, SaveKeepsTheOwnerOfAnotherUsersFile) {
   if (geteuid() != 0) {
-    if (testing::RunningInCi()) FAIL() << "CI runs as root";
+    if (ostiv::test::RunningInCi()) FAIL() << "CI runs as root";
     GTEST_SKIP() << "giving a file another owner needs root";
   }
   TempFolder folder;
@@ -369,7 +370,7 @@ TEST(DocumentFileFullDisk, FailedSaveLeavesTheOldFileUntouched) {
       ChildUser::Same, std::chrono::seconds(20));
   ASSERT_EQ(child.failure, "");
   if (auto unavailable = child.report.find("unavailable"); unavailable != child.report.end()) {
-    if (testing::RunningInCi()) FAIL() << unavailable->second;
+    if (ostiv::test::RunningInCi()) FAIL() << unavailable->second;
     GTEST_SKIP() << "no private tmpfs here: " << unavailable->second;
   }
   ASSERT_EQ(child.report.at("result"), "error");

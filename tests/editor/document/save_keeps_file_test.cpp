@@ -16,6 +16,7 @@
 #include "child_process.h"
 #include "document/document_file.h"
 #include "file_fixtures.h"
+#include "running_in_ci.h"
 
 namespace editor {
 namespace {
@@ -81,7 +82,7 @@ bool MayWrite(const std::string& path, ChildUser user) {
 // bits (which show the ACL's mask) say rw. A copy of the mode alone would let the group write.
 TEST(SaveKeepsFile, AclAndUserAttributesOfTheReplacedFile) {
   if (geteuid() != 0) {
-    if (testing::RunningInCi()) FAIL() << "CI runs as root";
+    if (ostiv::test::RunningInCi()) FAIL() << "CI runs as root";
     GTEST_SKIP() << "a file of a second user's group needs root";
   }
   TempFolder folder;

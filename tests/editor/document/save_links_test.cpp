@@ -21,6 +21,7 @@
 #include "child_process.h"
 #include "document/document_file.h"
 #include "file_fixtures.h"
+#include "running_in_ci.h"
 
 namespace editor {
 namespace {
@@ -35,7 +36,7 @@ using testing::WriteFile;
 
 bool SkipWithoutRoot() {
   if (geteuid() == 0) return false;
-  if (testing::RunningInCi()) ADD_FAILURE() << "CI runs as root";
+  if (ostiv::test::RunningInCi()) ADD_FAILURE() << "CI runs as root";
   return true;
 }
 

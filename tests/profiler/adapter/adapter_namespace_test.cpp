@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "running_in_ci.h"
+
 namespace {
 
 struct CommandResult {
@@ -36,11 +38,6 @@ CommandResult RunCommand(const std::string& command) {
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0';
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -75,7 +72,7 @@ class AdapterNamespaceTest : public ::testing::TestWithParam<NamespaceCase> {
  protected:
   void SetUp() override {
     if (geteuid() != 0) {
-      if (InCi()) FAIL() << "network namespace tests need root, and CI is set";
+      if (ostiv::test::RunningInCi()) FAIL() << "network namespace tests need root, and CI is set";
       GTEST_SKIP() << "network namespace tests need root; skipped (they run when CI is set)";
     }
     // Unique per run and per case: ctest may run several of these at once.
@@ -85,7 +82,9 @@ class AdapterNamespaceTest : public ::testing::TestWithParam<NamespaceCase> {
     for (const std::string& name : {ns_, peer_}) {
       const CommandResult made = RunCommand("ip netns add " + name);
       if (made.exitCode != 0) {
-        if (InCi()) FAIL() << "cannot create network namespace " << name << ": " << made.output;
+        if (ostiv::test::RunningInCi()) {
+          FAIL() << "cannot create network namespace " << name << ": " << made.output;
+        }
         GTEST_SKIP() << "cannot create network namespaces here: " << made.output;
       }
       created_.push_back(name);
@@ -197,7 +196,7 @@ std::optional<std::string> AdapterZeroBySysfs() {
 
 TEST(AdapterWithoutSysfs, DeviceStillOutranksALowerIndexedVirtualInterface) {
   if (geteuid() != 0) {
-    if (InCi()) FAIL() << "hiding sysfs needs root, and CI is set";
+    if (ostiv::test::RunningInCi()) FAIL() << "hiding sysfs needs root, and CI is set";
     GTEST_SKIP() << "hiding sysfs needs root; skipped (it runs when CI is set)";
   }
   const std::optional<std::string> expected = AdapterZeroBySysfs();

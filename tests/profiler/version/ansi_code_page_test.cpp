@@ -10,13 +10,14 @@
 
 #include "environment_guard.h"
 #include "fake_version_service.h"
+#include "running_in_ci.h"
 #include "version/get_version_ex.h"
 #include "version/module2.h"
 
 namespace Module2 {
 namespace {
 
-using testing::EnvironmentGuard;
+using ostiv::test::EnvironmentGuard;
 
 struct DecodeCase {
   const char* name;
@@ -89,7 +90,7 @@ class AnsiCodePageLatin1 : public ::testing::Test {
   }
   void SetUp() override {
     if (!compiled_) {
-      if (std::getenv("CI") != nullptr) FAIL() << "localedef could not build an ISO-8859-1 locale";
+      if (ostiv::test::RunningInCi()) FAIL() << "localedef could not build an ISO-8859-1 locale";
       GTEST_SKIP() << "localedef could not build an ISO-8859-1 locale (package locales missing?)";
     }
     environment_.Set("LOCPATH", folder_.string());

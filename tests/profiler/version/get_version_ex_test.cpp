@@ -24,7 +24,7 @@
 namespace Module2 {
 namespace {
 
-using testing::EnvironmentGuard;
+using ostiv::test::EnvironmentGuard;
 
 struct ReleaseCase {
   const char* release;

@@ -1,5 +1,6 @@
 #pragma once
-// Sets environment variables for one scope and puts the old values (or their absence) back.
+// Sets or removes environment variables for one scope and puts the old values (or their
+// absence) back.
 
 #include <cstdlib>
 #include <optional>
@@ -7,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace Module2::testing {
+namespace ostiv::test {
 
 class EnvironmentGuard {
  public:
@@ -25,13 +26,22 @@ class EnvironmentGuard {
   }
 
   void Set(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    Save(name);
     setenv(name.c_str(), value.c_str(), 1);
   }
 
+  void Unset(const std::string& name) {
+    Save(name);
+    unsetenv(name.c_str());
+  }
+
  private:
+  void Save(const std::string& name) {
+    const char* old = std::getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace Module2::testing
+}  // namespace ostiv::test
