@@ -2,41 +2,43 @@
 // the focus goes, so Tab types a tab there.
 #include <QAccessible>
 
-#include "program_windows.h"
+#include "form1_fixture.h"
+#include "form1_table.h"
 #include "screen_reader.h"
 
-namespace ostiv::test {
+namespace editor::test {
 namespace {
 
-using editor::Form1;
-using Role = QAccessible::Role;
+using ostiv::test::ExpectPresented;
+using ostiv::test::ReadControl;
+using ostiv::test::TabVisits;
 
-TEST_F(ProgramWindows, Form1ControlsAreNamedForAScreenReader) {
-  Form1* f = ShowForm1();
-  // The status line and the version label are empty until a command writes to them; even
-  // then a reader needs a name for them.
-  ExpectPresented({
-      {"Text1", f->Text1, "Document", Role::EditableText},
-      {"Label4", f->Label4, std::nullopt, Role::StaticText},
-      {"Label5", f->Label5, "Balloon help", Role::StaticText},
-      {"Label1", f->Label1, "Quit", Role::StaticText},
-      {"Label2", f->Label2, "About", Role::StaticText},
-      {"Label3", f->Label3, std::nullopt, Role::StaticText},
-  });
+using Form1Accessibility = Form1Test;
+
+TEST_F(Form1Accessibility, ControlsAreNamedForAScreenReader) {
+  ExpectPresented(Form1Controls(*form));
+  EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ProgramWindows, Form1TabStaysInTheDocumentAndTypesATab) {
-  Form1* f = ShowForm1();
+TEST_F(Form1Accessibility, VersionLabelAnnouncesTheMessageItShows) {
+  Click(form->Label2);
+  EXPECT_EQ(ReadControl(form->Label3).name, QString("Version 2004"));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Form1Accessibility, TabStaysInTheDocumentAndTypesATab) {
   QList<QWidget*> stops;
-  for (QWidget* widget : win::test::WidgetOf(f->window)->findChildren<QWidget*>()) {
+  for (QWidget* widget : win::test::WidgetOf(form->window)->findChildren<QWidget*>()) {
     if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)) stops << widget;
   }
-  EXPECT_EQ(stops, QList<QWidget*>{win::test::WidgetOf(f->Text1)}) << "no other control takes it";
-  const std::vector<NamedControl> known{{"Text1", f->Text1}};
-  const std::vector<std::string> expected{"Text1", "Text1"};
-  EXPECT_EQ(TabVisits(known, 1), expected) << "the document has the focus from the start";
-  EXPECT_EQ(win::Text(f->Text1), u"\t");
+  EXPECT_EQ(stops, QList<QWidget*>{win::test::WidgetOf(form->Text1)}) << "no other control takes it";
+  std::vector<std::string> expected = Form1TabOrder;
+  expected.push_back(Form1TabOrder.front());
+  EXPECT_EQ(TabVisits(ostiv::test::Named(Form1Controls(*form)), 1), expected)
+      << "the document has the focus from the start";
+  EXPECT_EQ(win::Text(form->Text1), u"\t");
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
-}  // namespace ostiv::test
+}  // namespace editor::test

@@ -3,40 +3,29 @@
 #include <QGuiApplication>
 #include <QIcon>
 
-#include "program_windows.h"
+#include "form2_table.h"
+#include "profiler_fixture.h"
 #include "screen_reader.h"
 
-namespace ostiv::test {
+namespace profiler::test {
 namespace {
 
-using profiler::Form2;
-using Role = QAccessible::Role;
+using ostiv::test::ExpectPresented;
+using ostiv::test::ReadAloud;
+using ostiv::test::ReadControl;
+using ostiv::test::TabVisits;
 
-TEST_F(ProgramWindows, Form2ControlsAreNamedForAScreenReader) {
+using Form2Accessibility = ProfilerTest;
+
+TEST_F(Form2Accessibility, ControlsAreNamedForAScreenReader) {
   // As the program starts: its own icon is the App's, which Picture1 shows.
   const QIcon icon(":/icons/ostivprof.png");
   ASSERT_FALSE(icon.isNull());
   QGuiApplication::setWindowIcon(icon);
-  Form2* f = ShowForm2();
-  ExpectPresented({
-      {"Label1", f->Label1, "ostiv System Profiler", Role::StaticText},
-      {"Label2", f->Label2, "Ostiv System  XP version: 2004(12.04.250)", Role::StaticText},
-      {"Picture1", f->Picture1, "Ostiv System Profiler icon", Role::Graphic},
-      {"Label3", f->Label3, "Kernel version: 11.4.60", Role::StaticText},
-      {"Label6", f->Label6, "System Drives", Role::StaticText},
-      {"Drive1", f->Drive1, "System Drives", Role::ComboBox},
-      {"Label9", f->Label9, "Windows version information", Role::StaticText},
-      {"Label10", f->Label10, std::nullopt, Role::StaticText},
-      {"Label7", f->Label7, "Network information", Role::StaticText},
-      {"Line1", f->Line1, "Line", Role::Separator},
-      {"Label8", f->Label8, "Network adaptor MAC address:", Role::StaticText},
-      {"Text1", f->Text1, "Network adaptor MAC address", Role::EditableText},
-      {"Label5", f->Label5, "Version 8.0-Copyright (C) 2004 Ostiv", Role::StaticText},
-      {"Label4", f->Label4, "Quit", Role::StaticText},
-  });
+  ExpectPresented(Form2Controls(*ShowForm2()));
 }
 
-TEST_F(ProgramWindows, Form2AdapterAddressIsReadAloudAndReadOnly) {
+TEST_F(Form2Accessibility, AdapterAddressIsReadAloudAndReadOnly) {
   Form2* f = ShowForm2();
   const ReadAloud address = ReadControl(f->Text1);
   EXPECT_EQ(address.value, ScriptedAddressText);
@@ -45,13 +34,13 @@ TEST_F(ProgramWindows, Form2AdapterAddressIsReadAloudAndReadOnly) {
   EXPECT_FALSE(ReadControl(f->Drive1).value.isEmpty()) << "the chosen drive is read out";
 }
 
-TEST_F(ProgramWindows, Form2TabGoesDownTheWindow) {
+TEST_F(Form2Accessibility, TabGoesDownTheWindowAndRoundAgain) {
   Form2* f = ShowForm2();
   win::SetFocus(f->Drive1);
-  const std::vector<NamedControl> known{{"Drive1", f->Drive1}, {"Text1", f->Text1}};
-  const std::vector<std::string> expected{"Drive1", "Text1", "Drive1"};
-  EXPECT_EQ(TabVisits(known, 2), expected);
+  std::vector<std::string> expected = Form2TabOrder;
+  expected.push_back(Form2TabOrder.front());
+  EXPECT_EQ(TabVisits(ostiv::test::Named(Form2Controls(*f)), 2), expected);
 }
 
 }  // namespace
-}  // namespace ostiv::test
+}  // namespace profiler::test

@@ -3,23 +3,21 @@
 #include <cstring>
 #include <string>
 
-#include "program_windows.h"
+#include "frmwininfo_table.h"
+#include "profiler_fixture.h"
 #include "screen_reader.h"
 #include "version/os_version_info.h"
 #include "version/version_source.h"
 
-namespace ostiv::test {
+namespace profiler::test {
 namespace {
 
-using profiler::Frmwininfo;
-using profiler::InfoRowCount;
-using Role = QAccessible::Role;
+using ostiv::test::ExpectPresented;
+using ostiv::test::ReadAloud;
+using ostiv::test::ReadControl;
+using ostiv::test::TabVisits;
 
-const std::array<QString, InfoRowCount> Captions{
-    "Windows version",     "Version number",  "Build number",    "Service Pack/misc",
-    "Platform identifier", "Together",        "IsWin95 returns", "IsWin98 returns",
-    "IsWinME returns",     "IsWinNT4 returns", "IsWin2000 returns", "IsWinXP returns",
-    "GetWinVer returns"};
+using FrmwininfoAccessibility = ProfilerTest;
 
 // Windows XP with Service Pack 1: every row has a value.
 const std::array<QString, InfoRowCount> XpValues{
@@ -36,23 +34,13 @@ int AnswerXp(Module2::OSVERSIONINFOA* record) {
   return 1;
 }
 
-TEST_F(ProgramWindows, FrmwininfoRowsAreReadWithTheirCaptionsAsNames) {
+TEST_F(FrmwininfoAccessibility, RowsAreReadWithTheirCaptionsAsNames) {
   Module2::ScopedVersionSource xp(AnswerXp);
-  Frmwininfo* f = ShowFrmwininfo();
+  Frmwininfo* f = OpenFrmwininfo();
   ASSERT_NE(f, nullptr);
   Click(f->Command1);
-
-  std::vector<Presented> controls{
-      {"Label2", f->Label2, "Windows Information:", Role::StaticText},
-      {"lblreturn", f->lblreturn, "Return to Ostiv System Profiler", Role::StaticText},
-      {"Command1", f->Command1, "Display Windows Information", Role::Button},
-  };
-  for (int i = 0; i < InfoRowCount; ++i) {
-    const std::string row = "(" + std::to_string(i) + ")";
-    controls.push_back({"Label1" + row, f->Label1[i], Captions[i], Role::StaticText});
-    controls.push_back({"Text1" + row, f->Text1[i], Captions[i], Role::EditableText});
-  }
-  ExpectPresented(controls);
+  Settle();
+  ExpectPresented(FrmwininfoControls(*f));
 
   for (int i = 0; i < InfoRowCount; ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
@@ -63,20 +51,14 @@ TEST_F(ProgramWindows, FrmwininfoRowsAreReadWithTheirCaptionsAsNames) {
   }
 }
 
-TEST_F(ProgramWindows, FrmwininfoTabGoesDownTheRowsThenToTheButton) {
-  Frmwininfo* f = ShowFrmwininfo();
+TEST_F(FrmwininfoAccessibility, TabGoesDownTheRowsThenToTheButton) {
+  Frmwininfo* f = OpenFrmwininfo();
   ASSERT_NE(f, nullptr);
-  std::vector<NamedControl> known{{"Command1", f->Command1}};
-  std::vector<std::string> expected;
-  for (int i = 0; i < InfoRowCount; ++i) {
-    known.emplace_back("Text1(" + std::to_string(i) + ")", f->Text1[i]);
-    expected.push_back(known.back().first);
-  }
-  expected.push_back("Command1");
-  expected.push_back("Text1(0)");
   win::SetFocus(f->Text1[0]);
-  EXPECT_EQ(TabVisits(known, InfoRowCount + 1), expected);
+  std::vector<std::string> expected = FrmwininfoTabOrder();
+  expected.push_back(expected.front());
+  EXPECT_EQ(TabVisits(ostiv::test::Named(FrmwininfoControls(*f)), InfoRowCount + 1), expected);
 }
 
 }  // namespace
-}  // namespace ostiv::test
+}  // namespace profiler::test

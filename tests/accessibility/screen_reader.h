@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "designed_control.h"
 #include "qt/test_access.h"
 #include "window/controls.h"
 
@@ -56,22 +57,15 @@ inline ReadAloud ReadControl(win::Control* control) {
   return read;
 }
 
-struct Presented {
-  std::string control;
-  win::Control* handle = nullptr;
-  // As announced; nullopt: the window gives no particular name, but there must be one.
-  std::optional<QString> name;
-  QAccessible::Role role = QAccessible::NoRole;
-};
-
-// Every control has a name (the text that describes it, or what it is) and its role.
-inline void ExpectPresented(const std::vector<Presented>& rows) {
-  for (const Presented& row : rows) {
-    SCOPED_TRACE(row.control);
-    const ReadAloud read = ReadControl(row.handle);
-    EXPECT_FALSE(Announced(read).isEmpty()) << row.control << " has no accessible name";
-    if (row.name) {
-      EXPECT_EQ(Announced(read), *row.name);
+// Every control of a window's table has a name (the text that describes it, or what it is)
+// and its role.
+inline void ExpectPresented(const std::vector<DesignedControl>& rows) {
+  for (const DesignedControl& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ReadAloud read = ReadControl(row.control);
+    EXPECT_FALSE(Announced(read).isEmpty()) << row.name << " has no accessible name";
+    if (row.announced) {
+      EXPECT_EQ(Announced(read), *row.announced);
     }
     EXPECT_EQ(read.role, row.role);
   }

@@ -1,14 +1,15 @@
-// Form1 as built: its frame, every control at its twips, the menus and the names a screen
-// reader announces.
+// Form1 as built: its frame, every control at its twips and the menus.
 #include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <string>
 #include <vector>
 
 #include "form1_fixture.h"
+#include "form1_table.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -22,9 +23,7 @@ win::TwipsRect TwipsOf(const QRect& pixels) {
           pixels.width() * TwipsPerPixel, pixels.height() * TwipsPerPixel};
 }
 
-QColor BackColour(const QWidget* widget) { return widget->palette().color(QPalette::Window); }
-
-const QColor LightGreyColour(0xE0, 0xE0, 0xE0);
+using ostiv::test::LightGrey;
 
 using Form1Layout = Form1Test;
 
@@ -33,10 +32,10 @@ TEST_F(Form1Layout, WindowIsAFixedLightGreyFrameAroundItsClientArea) {
   QWidget* client = win::test::ClientAreaOf(form->window);
   EXPECT_EQ(top->windowTitle(), QString("Ostiv Penmorrow"));
   EXPECT_EQ(win::Caption(form->window), u"Ostiv Penmorrow");
-  EXPECT_EQ(BackColour(top), LightGreyColour);
+  EXPECT_EQ(top->palette().color(QPalette::Window), LightGrey);
 
-  EXPECT_EQ(TwipsOf(QRect({}, client->size())).width, 4725);
-  EXPECT_EQ(TwipsOf(QRect({}, client->size())).height, 5145);
+  EXPECT_EQ(TwipsOf(QRect({}, client->size())).width, Form1ClientSize.width);
+  EXPECT_EQ(TwipsOf(QRect({}, client->size())).height, Form1ClientSize.height);
   const QMenuBar* bar = win::test::MenuBarOf(form->window);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(client->y(), bar->geometry().bottom() + 1) << "the client area starts below the menu";
@@ -57,57 +56,33 @@ TEST_F(Form1Layout, CreationInitialisesTheCommonControls) {
   win::ProcessPendingEvents(TestApp());
 }
 
-TEST_F(Form1Layout, EveryControlSitsAtItsTwips) {
-  const std::vector<std::pair<const char*, std::pair<win::Control*, win::TwipsRect>>> controls{
-      {"Text1", {form->Text1, {120, 120, 4455, 4335}}},
-      {"Label4", {form->Label4, {0, 4440, 2535, 255}}},
-      {"Label5", {form->Label5, {120, 4560, 2055, 255}}},
-      {"Label1", {form->Label1, {2760, 4680, 855, 375}}},
-      {"Label2", {form->Label2, {3720, 4680, 1095, 495}}},
-      {"Label3", {form->Label3, {0, 4920, 1455, 255}}},
-  };
+TEST_F(Form1Layout, EveryControlSitsAtItsTwipsWithItsCaptionAndBackground) {
+  const std::vector<DesignedControl> controls = Form1Controls(*form);
   QWidget* client = win::test::ClientAreaOf(form->window);
-  for (const auto& [name, placed] : controls) {
-    SCOPED_TRACE(name);
-    QWidget* widget = win::test::WidgetOf(placed.first);
+  for (const DesignedControl& row : controls) {
+    SCOPED_TRACE(row.name);
+    QWidget* widget = win::test::WidgetOf(row.control);
     EXPECT_EQ(widget->parentWidget(), client);
-    EXPECT_EQ(TwipsOf(widget->geometry()), placed.second);
+    EXPECT_EQ(TwipsOf(widget->geometry()), row.rect);
     EXPECT_TRUE(widget->isVisible());
   }
+  ostiv::test::ExpectCaptionsAndBackgrounds(controls);
 }
 
-TEST_F(Form1Layout, LabelsShowTheirCaptionsAndBackgrounds) {
-  struct Expected {
-    const char* name;
-    win::Label* label;
-    std::u16string caption;
-    bool transparent;
-  };
-  const std::vector<Expected> labels{
-      {"Label4", form->Label4, u"", true},       {"Label5", form->Label5, u"&Balloon help", true},
-      {"Label1", form->Label1, u"&Quit", false}, {"Label2", form->Label2, u"&About", false},
-      {"Label3", form->Label3, u"", false},
-  };
-  for (const auto& expected : labels) {
-    SCOPED_TRACE(expected.name);
-    EXPECT_EQ(win::Caption(expected.label), expected.caption);
-    const QWidget* widget = win::test::WidgetOf(expected.label);
-    EXPECT_EQ(widget->autoFillBackground(), !expected.transparent);
-    if (!expected.transparent) {
-      EXPECT_EQ(BackColour(widget), LightGreyColour);
-    }
-  }
-}
-
-TEST_F(Form1Layout, Text1IsAnEmptyMultiLineBoxWithBothBarsAndNoWrapping) {
+TEST_F(Form1Layout, Text1IsAnEmptyEditableBoxWithBothBarsWhoseLinesRunOn) {
   auto* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(form->Text1));
   ASSERT_NE(edit, nullptr) << "a multi-line text box";
   EXPECT_EQ(Text(), u"");
   EXPECT_FALSE(edit->isReadOnly());
-  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_TRUE(edit->hasFocus()) << "the document has the focus when the window opens";
+  EXPECT_TRUE(edit->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(edit->verticalScrollBar()->isVisible());
+
+  std::u16string wide;
+  for (int i = 0; i < 60; ++i) wide += u"word ";
+  win::SetText(form->Text1, wide);
+  Settle();
+  EXPECT_EQ(ostiv::test::RowsDrawn(form->Text1), 1) << "a line wider than the box is not wrapped";
 }
 
 struct ExpectedItem {
@@ -158,19 +133,6 @@ TEST_F(Form1Layout, MenusHoldTheirItemsInOrderWithCaptionsAndShortcuts) {
       }
     }
   }
-}
-
-TEST_F(Form1Layout, ScreenReadersGetANameForEveryControlThatShowsSomething) {
-  auto name = [](win::Control* control) {
-    return win::test::WidgetOf(control)->accessibleName();
-  };
-  EXPECT_EQ(name(form->Text1), QString("Document"));
-  EXPECT_EQ(name(form->Label5), QString("Balloon help"));
-  EXPECT_EQ(name(form->Label1), QString("Quit"));
-  EXPECT_EQ(name(form->Label2), QString("About"));
-  // The status line and version label announce the message they show.
-  Click(form->Label2);
-  EXPECT_EQ(name(form->Label3), QString("Version 2004"));
 }
 
 }  // namespace

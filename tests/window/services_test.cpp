@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -195,11 +198,24 @@ TEST_F(WindowTest, SystemFileDialogIsModalOverItsWindowAndCancels) {
   EXPECT_EQ(dialog.FileName, u"");
 }
 
-TEST(CommonControls, EveryCallIsCounted) {
-  const int before = win::InitCommonControlsCallCount();
+TEST(CommonControls, TheFamiliesTheWindowsNameAreDrawnInTheClosestStandIn) {
   win::InitCommonControls();
-  win::InitCommonControls();
-  EXPECT_EQ(win::InitCommonControlsCallCount(), before + 2);
+  // Liberation Sans has Arial's metrics; the others are the fallbacks, in order.
+  QString standIn;
+  for (const QString family : {"Liberation Sans", "Arimo", "DejaVu Sans"}) {
+    if (QFontDatabase::hasFamily(family)) {
+      standIn = family;
+      break;
+    }
+  }
+  ASSERT_FALSE(standIn.isEmpty()) << "none of the stand-in fonts is installed";
+  for (const QString family : {"Arial", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
+                               "MS Shell Dlg 2"}) {
+    SCOPED_TRACE(family.toStdString());
+    const QString drawnIn = QFontInfo(QFont(family)).family();
+    EXPECT_EQ(drawnIn.toStdString(),
+              (QFontDatabase::hasFamily(family) ? family : standIn).toStdString());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include "window/controls.h"
 #include "window_fixture.h"
@@ -256,17 +257,30 @@ TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
   EXPECT_LT(caret.center().x(), edit->width() / 2);
 }
 
-TEST_F(WindowTest, HorizontalBarMeansNoWrapping) {
+TEST_F(WindowTest, ALineWiderThanTheBoxWrapsOnlyWithoutAHorizontalBar) {
+  std::u16string wide;
+  for (int i = 0; i < 60; ++i) wide += u"word ";
   win::TextBoxSpec desc = BoxSpec(true);
-  auto* both = static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, desc)));
-  EXPECT_EQ(both->lineWrapMode(), QPlainTextEdit::NoWrap);
-  EXPECT_EQ(both->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(both->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  desc.rect = {120, 120, 2000, 2000};
+  win::TextBox* both = win::AddTextBox(window, desc);
+  desc.rect.left = 2400;
   desc.scrollBars = win::ScrollBars::Vertical;
-  auto* vertical =
-      static_cast<QPlainTextEdit*>(win::test::WidgetOf(win::AddTextBox(window, desc)));
-  EXPECT_EQ(vertical->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(vertical->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  win::TextBox* vertical = win::AddTextBox(window, desc);
+  win::SetText(both, wide);
+  win::SetText(vertical, wide);
+  win::ShowWindow(window);
+  ostiv::test::Settle();
+
+  EXPECT_EQ(ostiv::test::RowsDrawn(both), 1) << "runs on past the box's edge";
+  const auto* bothEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(both));
+  EXPECT_TRUE(bothEdit->horizontalScrollBar()->isVisible());
+  EXPECT_GT(bothEdit->horizontalScrollBar()->maximum(), 0) << "scrolls to the rest of the line";
+  EXPECT_TRUE(bothEdit->verticalScrollBar()->isVisible());
+
+  EXPECT_GT(ostiv::test::RowsDrawn(vertical), 1) << "wraps at the box's edge";
+  const auto* verticalEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(vertical));
+  EXPECT_FALSE(verticalEdit->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(verticalEdit->verticalScrollBar()->isVisible());
 }
 
 }  // namespace

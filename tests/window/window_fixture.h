@@ -3,13 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-
-#include "offscreen_app.h"
-#include "qt/test_access.h"
 #include "window/app.h"
 #include "window/window.h"
+#include "window_steps.h"
 
 namespace ostiv::test {
 
@@ -33,13 +29,7 @@ struct WindowTest : testing::Test {
     win::ProcessPendingEvents(TestApp());
   }
 
-  // Shows the window and waits until it is the active one, so keys reach it.
-  bool ShowActive() {
-    win::ShowWindow(window);
-    QWidget* widget = win::test::WidgetOf(window);
-    QApplication::setActiveWindow(widget);
-    return QTest::qWaitForWindowActive(widget);
-  }
+  bool ShowActive() { return ostiv::test::ShowActive(window); }
 };
 
 }  // namespace ostiv::test

@@ -15,56 +15,28 @@
 #include <optional>
 #include <vector>
 
+#include "form2_table.h"
 #include "profiler_fixture.h"
 #include "window/common_controls.h"
 
 namespace profiler::test {
 namespace {
 
+using ostiv::test::LightGrey;
 using win::TwipsRect;
 
-QColor Grey() { return QColor(0xE0, 0xE0, 0xE0); }
-
-// A background of its own in light grey, or none (transparent).
-std::optional<QColor> BackColour(win::Control* control) {
-  QWidget* widget = win::test::WidgetOf(control);
-  if (!widget->autoFillBackground()) return std::nullopt;
-  return widget->palette().color(QPalette::Window);
+TEST_F(ProfilerTest, Form2ControlsSitAtTheirTwipsWithTheirCaptionsAndBackgrounds) {
+  Form2* form = windows.ShowForm2();
+  const std::vector<DesignedControl> controls = Form2Controls(*form);
+  ostiv::test::ExpectPlacedAsDesigned(controls);
+  ostiv::test::ExpectCaptionsAndBackgrounds(controls);
+  for (const DesignedControl& row : controls) {
+    EXPECT_TRUE(win::IsVisible(row.control)) << row.name;
+  }
 }
 
-struct LabelRow {
-  const char* name;
-  win::Label* Form2::*label;
-  std::u16string caption;
-  TwipsRect rect;
-  bool grey;  // otherwise transparent
-};
-
-TEST_F(ProfilerTest, Form2LabelsAreAsDesigned) {
+TEST_F(ProfilerTest, Form2LabelsHaveTheirDesignedFonts) {
   Form2* form = windows.ShowForm2();
-  const LabelRow rows[] = {
-      {"Label1", &Form2::Label1, u"ostiv System Profiler", {0, 0, 5775, 375}, true},
-      {"Label2", &Form2::Label2, u"Ostiv System  XP version: 2004(12.04.250)",
-       {1440, 480, 4335, 375}, false},
-      {"Label3", &Form2::Label3, u"Kernel version: 11.4.60", {1440, 840, 3615, 375}, false},
-      {"Label6", &Form2::Label6, u"System Drives", {360, 1320, 1575, 255}, false},
-      {"Label9", &Form2::Label9, u"&Windows version information", {240, 1800, 2415, 255}, false},
-      {"Label10", &Form2::Label10, u"", {1800, 1800, 2895, 255}, false},
-      {"Label7", &Form2::Label7, u"&Network information", {0, 2160, 3855, 255}, false},
-      {"Label8", &Form2::Label8, u"Network adaptor MAC address:", {0, 2520, 2415, 255}, false},
-      {"Label5", &Form2::Label5, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255},
-       false},
-      {"Label4", &Form2::Label4, u"&Quit", {5880, 4320, 1095, 255}, true},
-  };
-  for (const LabelRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    win::Label* label = form->*row.label;
-    EXPECT_EQ(Utf8(win::Caption(label)), Utf8(row.caption));
-    EXPECT_EQ(win::Geometry(label), row.rect);
-    EXPECT_TRUE(win::IsVisible(label));
-    EXPECT_EQ(BackColour(label), row.grey ? std::optional(Grey()) : std::nullopt);
-  }
-
   const QFont arial = win::test::WidgetOf(form->Label1)->font();
   EXPECT_EQ(arial.family(), "Arial");
   EXPECT_DOUBLE_EQ(arial.pointSizeF(), 15.75);
@@ -83,38 +55,31 @@ TEST_F(ProfilerTest, Form2LabelsAreAsDesigned) {
   EXPECT_FALSE(win::test::WidgetOf(form->Label8)->font().bold());
 }
 
-TEST_F(ProfilerTest, Form2WindowPictureDrivesLineAndTextBoxAreAsDesigned) {
+TEST_F(ProfilerTest, Form2WindowPictureDrivesAndTextBoxAreAsDesigned) {
   const int commonControlsBefore = win::InitCommonControlsCallCount();
   Form2* form = windows.ShowForm2();
   EXPECT_EQ(win::InitCommonControlsCallCount(), commonControlsBefore + 1);
 
   EXPECT_EQ(Utf8(win::Caption(form->window)), "Ostiv System Profiler 8");
-  EXPECT_EQ(win::ClientSize(form->window), (win::TwipsSize{6945, 4605}));
+  EXPECT_EQ(win::ClientSize(form->window), Form2ClientSize);
   QWidget* top = win::test::WidgetOf(form->window);
-  EXPECT_EQ(top->palette().color(QPalette::Window), Grey());
+  EXPECT_EQ(top->palette().color(QPalette::Window), LightGrey);
   EXPECT_NE(top->minimumSize(), top->maximumSize()) << "the default frame can be resized";
 
-  EXPECT_EQ(win::Geometry(form->Picture1), (TwipsRect{480, 600, 480, 480}));
-  EXPECT_EQ(BackColour(form->Picture1), Grey());
   EXPECT_EQ(static_cast<QLabel*>(win::test::WidgetOf(form->Picture1))->frameShape(),
             QFrame::NoFrame);
 
-  EXPECT_EQ(win::Geometry(form->Drive1), (TwipsRect{1560, 1320, 4335, 315}));
   auto* drives = static_cast<QComboBox*>(win::test::WidgetOf(form->Drive1));
   EXPECT_GT(drives->count(), 0) << "the root file system at least";
   EXPECT_FALSE(drives->isEditable());
 
-  // A horizontal rule one pixel high from x 0 to 6480.
-  EXPECT_EQ(win::Geometry(form->Line1), (TwipsRect{0, 2400, 6480, 15}));
-
-  EXPECT_EQ(win::Geometry(form->Text1), (TwipsRect{0, 2880, 4695, 375}));
   EXPECT_TRUE(win::IsLocked(form->Text1));
 }
 
 TEST_F(ProfilerTest, Form2ShowsTheAdapterAddressReadOnlyButSelectable) {
   Form2* form = windows.ShowForm2();
   EXPECT_EQ(statusRequests, 1) << "the load asks the adapter once";
-  EXPECT_EQ(Utf8(win::Text(form->Text1)), "00 0C 29 0A FF 01");
+  EXPECT_EQ(Utf8(win::Text(form->Text1)), ScriptedAddressText);
 
   auto* edit = static_cast<QLineEdit*>(win::test::WidgetOf(form->Text1));
   QApplication::setActiveWindow(win::test::WidgetOf(form->window));
@@ -123,13 +88,13 @@ TEST_F(ProfilerTest, Form2ShowsTheAdapterAddressReadOnlyButSelectable) {
   QTest::keyClicks(edit, "typed");
   QTest::keyClick(edit, Qt::Key_Backspace);
   QTest::keyClick(edit, Qt::Key_Delete);
-  EXPECT_EQ(Utf8(win::Text(form->Text1)), "00 0C 29 0A FF 01") << "the user cannot edit it";
+  EXPECT_EQ(Utf8(win::Text(form->Text1)), ScriptedAddressText) << "the user cannot edit it";
 
   QApplication::clipboard()->clear();
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(Utf8(win::SelectedText(form->Text1)), "00 0C 29 0A FF 01");
+  EXPECT_EQ(Utf8(win::SelectedText(form->Text1)), ScriptedAddressText);
   QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), "00 0C 29 0A FF 01") << "but can copy it";
+  EXPECT_EQ(QApplication::clipboard()->text(), ScriptedAddressText) << "but can copy it";
 }
 
 TEST_F(ProfilerTest, Form2IsCentredOnTheScreenWhenFirstShown) {
@@ -143,25 +108,6 @@ TEST_F(ProfilerTest, Form2IsCentredOnTheScreenWhenFirstShown) {
       << outer.left << "," << outer.top << " " << outer.width << "x" << outer.height << " on "
       << screen.width << "x" << screen.height;
   EXPECT_LE(std::abs(outer.top - (screen.height - outer.height) / 2), slack);
-}
-
-TEST_F(ProfilerTest, Form2ControlsAreNamedForScreenReadersAndTabbedTopToBottom) {
-  Form2* form = windows.ShowForm2();
-  EXPECT_EQ(win::test::WidgetOf(form->Text1)->accessibleName(), "Network adaptor MAC address");
-  EXPECT_EQ(win::test::WidgetOf(form->Drive1)->accessibleName(), "System Drives");
-  EXPECT_EQ(win::test::WidgetOf(form->Picture1)->accessibleName(), "Ostiv System Profiler icon");
-  EXPECT_EQ(win::test::WidgetOf(form->Label9)->accessibleName(), "Windows version information");
-  EXPECT_EQ(win::test::WidgetOf(form->Label4)->accessibleName(), "Quit");
-
-  // The controls Tab visits, in the order it visits them.
-  QWidget* client = win::test::ClientAreaOf(form->window);
-  std::vector<QWidget*> visited;
-  for (QWidget* w = client->nextInFocusChain(); w != client; w = w->nextInFocusChain()) {
-    if (client->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) visited.push_back(w);
-  }
-  const std::vector<QWidget*> expected{win::test::WidgetOf(form->Drive1),
-                                       win::test::WidgetOf(form->Text1)};
-  EXPECT_EQ(visited, expected);
 }
 
 // The centre of every letter the label shows within its bounds, in its own coordinates: its

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "frmwininfo_table.h"
 #include "profiler_fixture.h"
-#include "profiler_windows/centred_origin.h"
 #include "version/os_version_info.h"
 #include "version/version_source.h"
 #include "window/common_controls.h"
@@ -20,11 +20,7 @@ namespace {
 using win::TwipsRect;
 using Rows = std::array<std::string, InfoRowCount>;
 
-const Rows Captions{"Windows version",   "Version number",   "Build number",
-                    "Service Pack/misc", "Platform identifier", "Together",
-                    "IsWin95 returns",   "IsWin98 returns",  "IsWinME returns",
-                    "IsWinNT4 returns",  "IsWin2000 returns", "IsWinXP returns",
-                    "GetWinVer returns"};
+const Rows& Captions = FrmwininfoCaptions;
 
 struct VersionRecord {
   std::uint32_t platform = 0;
@@ -248,36 +244,26 @@ TEST_F(ProfilerTest, FrmwininfoIsAsDesignedWithEmptyRowsAtTheirPlaces) {
       << "Form2's creation and this window's";
   EXPECT_TRUE(win::IsWindowVisible(info->window));
   EXPECT_EQ(Utf8(win::Caption(info->window)), "Windows Information");
-  EXPECT_EQ(win::ClientSize(info->window), (win::TwipsSize{6315, 6495}));
+  EXPECT_EQ(win::ClientSize(info->window), FrmwininfoClientSize);
   QWidget* top = win::test::WidgetOf(info->window);
-  EXPECT_EQ(top->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+  EXPECT_EQ(top->palette().color(QPalette::Window), ostiv::test::LightGrey);
   EXPECT_NE(top->minimumSize(), top->maximumSize()) << "the default frame can be resized";
   EXPECT_FALSE(top->windowIcon().isNull()) << "its own icon";
 
-  EXPECT_EQ(Utf8(win::Caption(info->Label2)), "Windows Information:");
-  EXPECT_EQ(win::Geometry(info->Label2), (TwipsRect{240, 0, 2175, 255}));
-  EXPECT_EQ(Utf8(win::Caption(info->lblreturn)), "&Return to Ostiv System Profiler");
-  EXPECT_EQ(win::Geometry(info->lblreturn), (TwipsRect{4080, 6000, 1695, 375}));
-  EXPECT_FALSE(win::test::WidgetOf(info->lblreturn)->autoFillBackground()) << "transparent";
-  EXPECT_EQ(Utf8(win::Caption(info->Command1)), "&Display Windows Information");
-  EXPECT_EQ(win::Geometry(info->Command1), (TwipsRect{960, 6120, 2535, 255}));
+  // Rows lie 300 twips apart; positions are kept to the nearest pixel (15 twips).
+  const std::vector<DesignedControl> controls = FrmwininfoControls(*info);
+  ostiv::test::ExpectPlacedAsDesigned(controls);
+  ostiv::test::ExpectCaptionsAndBackgrounds(controls);
   // The graphical style: the face is drawn flat in the back colour, at both ends of the caption.
   const QImage face = win::test::WidgetOf(info->Command1)->grab().toImage();
   for (const QPoint inside : {QPoint(3, 3), QPoint(face.width() - 4, face.height() - 4)}) {
-    EXPECT_EQ(face.pixelColor(inside), QColor(0xE0, 0xE0, 0xE0)) << inside.x() << "," << inside.y();
+    EXPECT_EQ(face.pixelColor(inside), ostiv::test::LightGrey) << inside.x() << "," << inside.y();
   }
 
-  // Rows lie 300 twips apart; positions are kept to the nearest pixel (15 twips).
-  const auto near = [](int actual, int wanted) { return std::abs(actual - wanted) < 15; };
   for (int i = 0; i < InfoRowCount; ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     const TwipsRect label = win::Geometry(info->Label1[i]);
-    EXPECT_TRUE(near(label.left, 200)) << label.left;
-    EXPECT_TRUE(near(label.top, 230 + 300 * i)) << label.top;
     const TwipsRect box = win::Geometry(info->Text1[i]);
-    EXPECT_TRUE(near(box.left, 1800) && near(box.top, 200 + 300 * i) && near(box.width, 2985) &&
-                near(box.height, 285))
-        << box.left << "," << box.top << "," << box.width << "," << box.height;
     EXPECT_LT(label.top - box.top, 45) << "each label sits just below its box's top";
     EXPECT_GT(label.top - box.top, 15);
     EXPECT_TRUE(win::IsVisible(info->Label1[i]));
@@ -371,19 +357,18 @@ TEST_F(ProfilerTest, ReturnLinkAfterForm2ClosedCreatesItAgain) {
 
 // ---- centring ----
 
-TEST_F(ProfilerTest, FrmwininfoLoadCentresItWithItsOwnArithmetic) {
+TEST_F(ProfilerTest, FrmwininfoLoadCentresIt) {
   auto info = CreateFrmwininfo(TestApp(), [] {});
   win::MoveWindow(info->window, 0, 0);
   LoadFrmwininfo(TestApp(), *info);
-  const win::TwipsSize screen = win::ScreenSize(TestApp());
+  ASSERT_EQ(win::ScreenSize(TestApp()), (win::TwipsSize{12000, 12000}))
+      << "the offscreen platform's 800 x 800 pixel screen";
   const TwipsRect outer = win::OuterRect(info->window);
-  const auto centred = [](int screenExtent, int windowExtent) {
-    return CentredOrigin(static_cast<float>(screenExtent), static_cast<float>(windowExtent));
-  };
-  EXPECT_NE(centred(screen.width, outer.width), 0) << "the test would not see a move";
-  // The window system keeps positions in whole pixels.
-  EXPECT_LT(std::abs(outer.left - centred(screen.width, outer.width)), 15);
-  EXPECT_LT(std::abs(outer.top - centred(screen.height, outer.height)), 15);
+  ASSERT_EQ(outer.width, FrmwininfoClientSize.width) << "no frame on the offscreen platform";
+  ASSERT_EQ(outer.height, FrmwininfoClientSize.height);
+  // (12000 - 6315) / 2 = 2842 and (12000 - 6495) / 2 = 2752 twips, in whole pixels.
+  EXPECT_EQ(outer.left, 2835);
+  EXPECT_EQ(outer.top, 2745);
   win::CloseWindow(info->window);
 }
 

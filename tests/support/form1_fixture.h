@@ -15,16 +15,15 @@
 #include <vector>
 
 #include "editor/form1.h"
-#include "offscreen_app.h"
-#include "qt/test_access.h"
 #include "window/about_box.h"
-#include "window/app.h"
 #include "window/clipboard.h"
-#include "window/controls.h"
 #include "window/platform_error.h"
+#include "window_steps.h"
 
 namespace editor::test {
 
+using ostiv::test::Settle;
+using ostiv::test::ShowActive;
 using ostiv::test::TestApp;
 
 // What the fake printer was asked to do, in order.
@@ -67,19 +66,15 @@ struct Form1Test : testing::Test {
   void Create() {
     form = CreateForm1(TestApp(), services);
     win::OnDestroyed(form->window, [this] { closed = true; });
-    win::ShowWindow(form->window);
-    QWidget* widget = win::test::WidgetOf(form->window);
-    QApplication::setActiveWindow(widget);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
-    win::SetFocus(form->Text1);
-    win::ProcessPendingEvents(TestApp());
+    ASSERT_TRUE(ShowActive(form->window));
+    Settle();
   }
 
   void SetUp() override { Create(); }
 
   ~Form1Test() override {
     if (form && !closed) win::CloseWindow(form->window);
-    win::ProcessPendingEvents(TestApp());
+    Settle();
   }
 
   void Trigger(win::MenuItem* item) { win::test::ActionOf(item)->trigger(); }
@@ -93,7 +88,7 @@ struct Form1Test : testing::Test {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = win::test::WidgetOf(form->window);
     QTest::keyClick(target, key, modifiers);
-    win::ProcessPendingEvents(TestApp());
+    Settle();
   }
 
   std::u16string Text() const { return win::Text(form->Text1); }

@@ -1,40 +1,29 @@
 #pragma once
-// The program's windows on the offscreen test App, with NetBIOS replaced by a script that
-// answers with a known address and counts the status requests, and helpers to click and read.
+// ostivprof's windows on the offscreen test App, made as the program makes them, with NetBIOS
+// replaced by a script that answers with a known address and counts the status requests. Every
+// window is closed, and its widgets deleted, when the test ends.
 
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QTest>
-#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "adapter/module1.h"
 #include "adapter/ncb.h"
-#include "offscreen_app.h"
 #include "profiler_windows/profiler_windows.h"
-#include "qt/test_access.h"
-#include "window/app.h"
-#include "window/controls.h"
+#include "window_steps.h"
 
 namespace profiler::test {
 
+using ostiv::test::Click;
+using ostiv::test::Settle;
+using ostiv::test::ShowActive;
 using ostiv::test::TestApp;
+using ostiv::test::Utf8;
 
 inline constexpr std::array<std::uint8_t, 6> ScriptedAddress{0x00, 0x0C, 0x29, 0x0A, 0xFF, 0x01};
-
-inline std::string Utf8(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-}
-
-inline void Click(win::Control* control) {
-  QTest::mouseClick(win::test::WidgetOf(control), Qt::LeftButton);
-}
-
-inline void Settle() { win::ProcessPendingEvents(TestApp()); }
+inline constexpr char ScriptedAddressText[] = "00 0C 29 0A FF 01";
 
 struct ProfilerTest : testing::Test {
   int statusRequests = 0;
@@ -47,6 +36,25 @@ struct ProfilerTest : testing::Test {
     Settle();
   }
 
+  // As the program starts: Form2, shown and taking the keys.
+  Form2* ShowForm2() {
+    Form2* form = windows.ShowForm2();
+    EXPECT_TRUE(ShowActive(form->window));
+    return form;
+  }
+
+  // Opened as the user opens it: by the label on Form2. Null if the label opened nothing.
+  Frmwininfo* OpenFrmwininfo() {
+    Click(ShowForm2()->Label9);
+    Settle();
+    Frmwininfo* info = windows.frmwininfo.Get();
+    if (info) {
+      EXPECT_TRUE(ShowActive(info->window));
+    }
+    return info;
+  }
+
+ private:
   Module1::AdapterServices ScriptedAdapter() {
     Module1::AdapterServices services;
     services.netbios = [this](platform::NCB* ncb) {
@@ -57,13 +65,6 @@ struct ProfilerTest : testing::Test {
       return platform::NetbiosReturnCode::Success;
     };
     return services;
-  }
-
-  // Form2, then frmwininfo through the real label.
-  Frmwininfo* OpenFrmwininfo() {
-    Form2* form = windows.ShowForm2();
-    Click(form->Label9);
-    return windows.frmwininfo.Get();
   }
 };
 

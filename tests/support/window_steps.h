@@ -1,0 +1,58 @@
+#pragma once
+// What a window test does to a window on the offscreen test App as a user would: show it and
+// wait until it takes the keys, click a control, let queued events run, see how text is drawn.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTest>
+#include <QTextCursor>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "offscreen_app.h"
+#include "qt/test_access.h"
+#include "window/app.h"
+#include "window/controls.h"
+#include "window/window.h"
+
+namespace ostiv::test {
+
+// Runs what the event loop has queued: deferred deletes, posted handlers, repaints.
+inline void Settle() { win::ProcessPendingEvents(TestApp()); }
+
+inline void Click(win::Control* control) {
+  QTest::mouseClick(win::test::WidgetOf(control), Qt::LeftButton);
+}
+
+// Shows the window and waits until it is the active one, so that keys reach it.
+inline bool ShowActive(win::Window* window) {
+  win::ShowWindow(window);
+  QWidget* widget = win::test::WidgetOf(window);
+  QApplication::setActiveWindow(widget);
+  return QTest::qWaitForWindowActive(widget);
+}
+
+// Readable in a failure message, where a u16string prints as numbers.
+inline std::string Utf8(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// How many rows a multi-line box draws its text on, from the first character to the last.
+inline int RowsDrawn(win::TextBox* box) {
+  auto* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(box));
+  if (!edit) {
+    ADD_FAILURE() << "not a multi-line text box";
+    return 0;
+  }
+  QTextCursor cursor(edit->document());
+  const QRect first = edit->cursorRect(cursor);
+  cursor.movePosition(QTextCursor::End);
+  const QRect last = edit->cursorRect(cursor);
+  return (last.top() - first.top()) / first.height() + 1;
+}
+
+}  // namespace ostiv::test
