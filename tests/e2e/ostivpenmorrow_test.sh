@@ -2,7 +2,7 @@
 # The built Ostivpenmorrow on a private X server: it maps its window with its title and icon,
 # takes typed text, and F4 ends it at once although the text was never saved.
 # Usage: ostivpenmorrow_test.sh BINARY
-source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
 
 binary=$1
 title="Ostiv Penmorrow"

@@ -7,7 +7,7 @@
 #                program running; closing that last window ends it. Each window has its own icon
 #   centred-under-window-manager
 #                under a window manager, each window's frame sits at the centre of the screen
-source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
 
 case_name=$1 binary=$2
 main_title="Ostiv System Profiler 8"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/screenshot-on-xvfb on a built program: it must save a PNG of the window, close the
+# tools/screenshot-on-xvfb.sh on a built program: it must save a PNG of the window, close the
 # program and exit 0.
 # Usage: screenshot_test.sh TOOL BINARY TITLE
 set -euo pipefail

@@ -1,6 +1,6 @@
 #pragma once
 // The version-record fuzzers run each input under one of two code pages, chosen by the input:
-// UTF-8, or the multibyte locale that tools/fuzz-all compiles and names in OSTIV_FUZZ_LOCALE.
+// UTF-8, or the multibyte locale that tools/fuzz-all.sh compiles and names in OSTIV_FUZZ_LOCALE.
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, runs each for a bounded time on a copy of its seed corpus (the
 # repository's corpus is never written to), prints what each reached and fails on any crash,
 # leak, hang or broken property.
-# Usage: tools/fuzz-all [SECONDS-PER-TARGET]   (default 60; OSTIV_FUZZ_BUILD names the build
+# Usage: tools/fuzz-all.sh [SECONDS-PER-TARGET]   (default 60; OSTIV_FUZZ_BUILD names the build
 # folder, default build-fuzz). Targets run side by side, as many at once as there are cores.
 # What a run left (the grown corpus, logs, the input that broke a target) stays in
 # <build>/runs/<target>/.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Asks a top-level X window to close, exactly as a window manager's close box does.
 
-Usage: tools/request-window-close WINDOW_ID
+Usage: tools/request-window-close.py WINDOW_ID
 
 Sends the ICCCM WM_DELETE_WINDOW client message. Fails when the window does not take part in
 that protocol, since a close box would then have nothing to ask.

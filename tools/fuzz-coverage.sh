@@ -2,9 +2,9 @@
 # How much of the modules' source the fuzz corpora reach: builds the corpus replays of
 # tests/fuzz with clang's source-based coverage, runs each over its corpus and prints llvm-cov's
 # report (regions, functions, lines, branches) for the module sources the targets link.
-# Usage: tools/fuzz-coverage [CORPUS-ROOT]
+# Usage: tools/fuzz-coverage.sh [CORPUS-ROOT]
 #   CORPUS-ROOT/<target>/ holds each target's inputs. By default: the corpus the last
-#   tools/fuzz-all run grew (build-fuzz/runs/<target>/corpus) where there is one, else the seeds.
+#   tools/fuzz-all.sh run grew (build-fuzz/runs/<target>/corpus) where there is one, else the seeds.
 # Not part of CI: it measures, it does not check. OSTIV_FUZZ_COVERAGE_BUILD names the build
 # folder (default build-fuzz-coverage).
 set -euo pipefail
@@ -22,7 +22,7 @@ build=$(cd "$build" && pwd)
 profiles=$build/profiles
 rm -rf "$profiles"
 mkdir -p "$profiles/locales" "$profiles/files"
-# The same non-UTF-8 code page tools/fuzz-all offers the version targets.
+# The same non-UTF-8 code page tools/fuzz-all.sh offers the version targets.
 if localedef -i ja_JP -f EUC-JP "$profiles/locales/ja_JP.EUC-JP" >/dev/null 2>&1; then
   export LOCPATH=$profiles/locales OSTIV_FUZZ_LOCALE=ja_JP.EUC-JP
 fi

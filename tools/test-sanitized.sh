@@ -2,13 +2,13 @@
 # Builds the whole project a second time with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer and runs every CTest test under them. Fails on any failing test and
 # on any sanitizer report, also one from a process whose exit status a test does not look at.
-# Usage: tools/test-sanitized   (OSTIV_ASAN_BUILD names the build folder, default build-asan;
+# Usage: tools/test-sanitized.sh   (OSTIV_ASAN_BUILD names the build folder, default build-asan;
 # extra arguments go to ctest, e.g. -R fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-tools/install-deps deps/build.txt deps/test.txt
+tools/install-deps.sh deps/build.txt deps/test.txt
 
 build=${OSTIV_ASAN_BUILD:-build-asan}
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

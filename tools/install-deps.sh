@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in the given files that are not installed yet.
-# Usage: tools/install-deps deps/build.txt [deps/test.txt ...]
+# Usage: tools/install-deps.sh deps/build.txt [deps/test.txt ...]
 set -euo pipefail
 wanted=()
 for list in "$@"; do

@@ -4,12 +4,14 @@
 # in the program: invalid reads and writes, uses of uninitialised values, bad frees, and memory
 # definitely lost. Errors that lie wholly inside Qt, X, fontconfig, glib or D-Bus are suppressed
 # by tests/valgrind/system-libraries.supp; nothing of ours is.
-# Usage: tools/valgrind-programs [BUILD-DIR]   (default $OSTIV_TEST_BUILD, else build-test; it
+# Usage: tools/valgrind-programs.sh [BUILD-DIR]   (default $OSTIV_TEST_BUILD, else build-test; it
 # is configured if needed and the two programs are built in it. Not a sanitizer build: memcheck
 # and AddressSanitizer do not mix.) The logs stay in BUILD-DIR/valgrind/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source tools/xvfb_session.sh
+fail() { echo "valgrind-programs: $*" >&2; exit 1; }
 
 build=${1:-${OSTIV_TEST_BUILD:-build-test}}
 [[ -f $build/CMakeCache.txt ]] ||
@@ -23,59 +25,25 @@ logs=$(cd "$build" && pwd)/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
 
-tmp=$(mktemp -d)
-xvfb_pid="" app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "valgrind-programs: $*" >&2; exit 1; }
-
-# -displayfd lets the server pick a free display number and tell us which.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
-
-# Everything runs several times slower under memcheck, so the waits are long.
-wait_for_window() {
-  local id
-  id=$(timeout 120 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) ||
-    fail "no window titled \"$1\" was mapped within 120 s"
-  echo "$id"
-}
-
-# There is no window manager to give the keyboard focus.
-press_keys_in() {
-  local window=$1
-  shift
-  xdotool windowfocus --sync "$window"
-  xdotool key --clearmodifiers --delay 100 "$@"
-}
-
-# What a window manager's close box does: a WM_DELETE_WINDOW request.
-close_window() { "$root/tools/request-window-close" "$1"; }
+start_xvfb
+# Everything runs several times slower under memcheck, so the waits are long and the keys slow.
+window_wait=120
+XVFB_KEY_DELAY=100
 
 start_under_memcheck() {
   local name=$1 binary=$2
-  QT_QPA_PLATFORM=xcb valgrind --tool=memcheck --error-exitcode=99 \
+  start_program --output "$logs/$name.out" valgrind --tool=memcheck --error-exitcode=99 \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --child-silent-after-fork=yes --num-callers=40 --gen-suppressions=all \
     --suppressions="$root/tests/valgrind/system-libraries.supp" \
-    --log-file="$logs/$name.log" "$binary" >"$logs/$name.out" 2>&1 &
-  app_pid=$!
+    --log-file="$logs/$name.log" "$binary"
 }
 
 # Waits for the program's end and fails on a memcheck error or a non-zero exit.
 expect_clean_exit() {
-  local name=$1 status=0
-  for _ in $(seq 1200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "$name was still running 120 s after its last window closed"
-  wait "$app_pid" || status=$?
-  app_pid=""
+  local name=$1
+  wait_for_program_end 120 "its last window closed"
+  local status=$program_status
   grep -E '== (ERROR SUMMARY|   definitely lost|   indirectly lost|   possibly lost)' "$logs/$name.log" |
     sed "s/^==[0-9]*==/$name:/"
   if ((status == 99)); then
@@ -94,31 +62,28 @@ start=$SECONDS
 # ostivprof: the main window reads the adapter address; the Windows information window fills
 # its rows from the version queries and goes back; the main window's close box ends it.
 start_under_memcheck ostivprof "$build/profiler/ostivprof"
-main=$(wait_for_window "Ostiv System Profiler 8")
+main=$(wait_for_window "Ostiv System Profiler 8" "$window_wait")
 press_keys_in "$main" alt+w
-info=$(wait_for_window "Windows Information")
+info=$(wait_for_window "Windows Information" "$window_wait")
 press_keys_in "$info" alt+d
 sleep 2
 press_keys_in "$info" alt+r
-for _ in $(seq 300); do
-  [[ -z $(xdotool search --onlyvisible --name "^Windows Information\$" 2>/dev/null) ]] && break
-  sleep 0.1
-done
-[[ -z $(xdotool search --onlyvisible --name "^Windows Information\$" 2>/dev/null) ]] ||
+for _ in $(seq 300); do window_is_mapped "Windows Information" || break; sleep 0.1; done
+! window_is_mapped "Windows Information" ||
   fail "\"&Return to Ostiv System Profiler\" did not close the Windows Information window"
-main=$(wait_for_window "Ostiv System Profiler 8")
-close_window "$main"
+main=$(wait_for_window "Ostiv System Profiler 8" "$window_wait")
+request_close "$main"
 expect_clean_exit ostivprof
 
 # Ostivpenmorrow: typing, a selection copied and pasted back through the clipboard, and the
 # close box with the text unsaved.
 start_under_memcheck Ostivpenmorrow "$build/editor/Ostivpenmorrow"
-editor=$(wait_for_window "Ostiv Penmorrow")
+editor=$(wait_for_window "Ostiv Penmorrow" "$window_wait")
 xdotool windowfocus --sync "$editor"
 xdotool type --delay 50 "memcheck was here"
 press_keys_in "$editor" shift+Home ctrl+c End Return ctrl+v
 sleep 2
-close_window "$editor"
+request_close "$editor"
 expect_clean_exit Ostivpenmorrow
 
 echo "valgrind-programs: both programs ran and closed with no memcheck error ($((SECONDS - start)) s)"
