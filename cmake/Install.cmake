@@ -1,5 +1,6 @@
 # Where `cmake --install` (and the Debian package, which is made from it) puts the two programs
-# and what a desktop needs to show them: desktop entries, hicolor icons and AppStream metainfo.
+# and what a desktop needs to show them: desktop entries, hicolor icons and AppStream metainfo;
+# and their manual pages, with the package's copyright and changelog.
 # Included from the top-level CMakeLists.txt after the programs and resources/ are added.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
@@ -29,4 +30,8 @@ foreach(program IN LISTS OSTIV_PROGRAMS)
   endforeach()
   install(FILES "${PROJECT_SOURCE_DIR}/resources/icons/${program}.svg"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+  install(FILES "${OSTIV_DOCS_DIR}/${program}.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endforeach()
+
+install(FILES "${OSTIV_DOCS_DIR}/copyright" "${OSTIV_DOCS_DIR}/changelog.Debian.gz"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${OSTIV_PACKAGE_NAME}")

@@ -9,8 +9,8 @@ set(CPACK_PACKAGE_VENDOR "${OSTIV_VENDOR}")
 set(CPACK_PACKAGE_VERSION "${OSTIV_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${OSTIV_PACKAGE_NAME}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "${OSTIV_ostivprof_PRODUCT_NAME} and ${OSTIV_Ostivpenmorrow_PRODUCT_NAME}")
+# Not starting with the package's name: the name is shown beside it already.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "system profiler and plain-text editor for the desktop")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Two small desktop programs:\n"
        "${OSTIV_ostivprof_PRODUCT_NAME} ${OSTIV_ostivprof_DISPLAY_VERSION} (ostivprof) shows the first\n"
@@ -22,8 +22,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTIV_VENDOR} <packages@ostiv.org>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${OSTIV_PACKAGE_RELEASE}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OSTIV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # Left unset, CPack asks dpkg for the build machine's architecture.

@@ -37,9 +37,13 @@ set(OSTIV_Ostivpenmorrow_DESCRIPTION "Ostiv Penmorrow")
 set(OSTIV_Ostivpenmorrow_RELEASE_DATE "2026-12-17")
 set(OSTIV_Ostivpenmorrow_ICONS Ostivpenmorrow)
 
-# The Debian package holds both programs, so it has a version of its own.
+# The Debian package holds both programs, so it has a version of its own. Its changelog entry
+# is dated RELEASE_DATE.
 set(OSTIV_PACKAGE_NAME "ostiv")
 set(OSTIV_PACKAGE_VERSION "1.0.0")
+set(OSTIV_PACKAGE_RELEASE 1)
+set(OSTIV_PACKAGE_RELEASE_DATE "2026-12-17")
+set(OSTIV_PACKAGE_MAINTAINER "${OSTIV_VENDOR} <packages@ostiv.org>")
 
 # Sets, in the caller's scope, the variables the templates under resources/ use for one
 # program: OSTIV_INTERNAL_NAME, OSTIV_FILE_VERSION, OSTIV_APP_ID, ...

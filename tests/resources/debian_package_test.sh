@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, installs it with apt as a user would, and starts both
-# installed programs on a private X server. Installing writes to /usr, so this needs root: it
-# always runs in CI (as root) and otherwise only for root. The package is removed at the end.
+# Builds the Debian package with CPack, checks it with lintian (no error allowed), installs it
+# with apt as a user would, and starts both installed programs on a private X server. Installing
+# writes to /usr, so this needs root: it always runs in CI (as root) and otherwise only for root.
+# The package is removed at the end.
 # Usage: debian_package_test.sh BUILD_DIR EXPECTATIONS
 set -euo pipefail
 build=$1
@@ -19,21 +20,24 @@ if [[ -z ${CI:-} ]] &&
   exit 77
 fi
 
+source "$(dirname "$0")/../../tools/xvfb_session.sh"
+# Another package manager (a desktop's background update) may hold the lock: wait for it.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+
 tmp=$(mktemp -d)
 chmod 755 "$tmp"  # apt reads the package as its unprivileged download user
-installed=0 xvfb_pid="" app_pid=""
+installed=0
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_program
   if ((installed)); then
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge -qq "$package" >/dev/null 2>&1 ||
+    "${apt[@]}" remove -y --purge -qq "$package" >/dev/null 2>&1 ||
       dpkg --purge "$package" >/dev/null 2>&1 ||
       echo "WARNING: could not remove the package $package" >&2
   fi
   rm -rf "$tmp"
+  _xvfb_cleanup
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # ---- build the package ----
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 || {
@@ -51,28 +55,32 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ ", $depends" == *", $lib (>= "* ]] || fail "Depends lacks a computed '$lib (>= ...)': $depends"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in "./usr/share/doc/$package/copyright" "./usr/share/doc/$package/changelog.Debian.gz"; do
+  grep -q -x -F "$path" <<<"$contents" || fail "the package lacks $path"
+done
 for program in "${programs[@]}"; do
   for path in "./usr/bin/$program" "./usr/share/applications/${app_id[$program]}.desktop" \
       "./usr/share/metainfo/${app_id[$program]}.metainfo.xml" \
-      "./usr/share/icons/hicolor/48x48/apps/$program.png"; do
+      "./usr/share/icons/hicolor/48x48/apps/$program.png" \
+      "./usr/share/man/man1/$program.1.gz"; do
     grep -q -x -F "$path" <<<"$contents" || fail "the package lacks $path"
   done
 done
 
+# ---- what Debian's own checker says of it ----
+lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || {
+  cat "$tmp/lintian.log" >&2; fail "lintian reports errors in the package"; }
+grep -E '^[EW]: ' "$tmp/lintian.log" || true
+
 # ---- install it as a user would ----
 installed=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" \
-  >"$tmp/apt.log" 2>&1 || { cat "$tmp/apt.log" >&2; fail "apt-get install of the package failed"; }
+"${apt[@]}" install -y -q --no-install-recommends "$deb" >"$tmp/apt.log" 2>&1 ||
+  { cat "$tmp/apt.log" >&2; fail "apt-get install of the package failed"; }
 [[ $(dpkg-query -W -f='${Status}' "$package") == "install ok installed" ]] ||
   fail "dpkg does not list $package as installed"
 
 # ---- start each installed program on a private X server ----
-# -displayfd makes the server choose a free display and write its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.1; done
-[[ -s $tmp/display ]] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+start_xvfb
 
 for program in "${programs[@]}"; do
   binary=$(command -v "$program") || fail "$program is not on PATH after installing"
@@ -82,23 +90,18 @@ for program in "${programs[@]}"; do
   strings -a "$binary" | grep -F "FileVersion=${file_version[$program]};" >/dev/null ||
     fail "installed $program carries no version record FileVersion=${file_version[$program]}"
   title=${window_title[$program]}
-  QT_QPA_PLATFORM=xcb "$binary" >"$tmp/$program.log" 2>&1 &
-  app_pid=$!
-  window=""
+  start_program --output "$tmp/$program.log" "$binary"
   for _ in $(seq 300); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      status=0; wait "$app_pid" || status=$?
-      app_pid=""
+    if ! program_is_running; then
+      wait_for_program_end 0 "it started"
       cat "$tmp/$program.log" >&2
-      fail "installed $program ended (status $status) before showing \"$title\""
+      fail "installed $program ended (status $program_status) before showing \"$title\""
     fi
-    window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1) || true
-    [[ -n $window ]] && break
+    window_is_mapped "$title" && break
     sleep 0.1
   done
-  [[ -n $window ]] || { cat "$tmp/$program.log" >&2; fail "installed $program showed no window \"$title\" in 30 s"; }
+  window_is_mapped "$title" ||
+    { cat "$tmp/$program.log" >&2; fail "installed $program showed no window \"$title\" in 30 s"; }
   echo "installed $program shows \"$title\""
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=""
+  stop_program
 done
