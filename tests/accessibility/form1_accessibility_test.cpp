@@ -31,7 +31,8 @@ TEST_F(Form1Accessibility, TabStaysInTheDocumentAndTypesATab) {
   for (QWidget* widget : win::test::WidgetOf(form->window)->findChildren<QWidget*>()) {
     if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus)) stops << widget;
   }
-  EXPECT_EQ(stops, QList<QWidget*>{win::test::WidgetOf(form->Text1)}) << "no other control takes it";
+  EXPECT_EQ(stops, QList<QWidget*>{win::test::WidgetOf(form->Text1)})
+      << "no other control takes it";
   std::vector<std::string> expected = Form1TabOrder;
   expected.push_back(Form1TabOrder.front());
   EXPECT_EQ(TabVisits(ostiv::test::Named(Form1Controls(*form)), 1), expected)
