@@ -22,9 +22,11 @@ trap _xvfb_cleanup EXIT
 fail() { echo "$(basename "$0"): FAIL: $*" >&2; exit 1; }
 
 # Starts Xvfb on a display number it picks itself (-displayfd), so that runs side by side never
-# clash, and exports DISPLAY.
+# clash, and exports DISPLAY. -noreset: without it the server resets whenever its last client
+# leaves (each xdotool poll is one), and a program that connects during the reset fails with
+# "could not connect to display" (seen in one run in three of the package test).
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$_xvfb_tmp/display" \
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$_xvfb_tmp/display" \
     2>"$_xvfb_tmp/xvfb.log" &
   _xvfb_pid=$!
   for _ in $(seq 100); do [[ -s $_xvfb_tmp/display ]] && break; sleep 0.1; done
