@@ -13,15 +13,21 @@ using Role = QAccessible::Role;
 
 TEST_F(ProgramWindows, Form1ControlsAreNamedForAScreenReader) {
   Form1* f = ShowForm1();
-  // The status line and the version label are empty until a command writes to them; even
-  // then a reader needs a name for them.
+  // The clickable labels are buttons; the status line and the version label are left out
+  // until a command writes to them, and are status bars from then on.
   ExpectPresented({
       {"Text1", f->Text1, "Document", Role::EditableText},
-      {"Label4", f->Label4, std::nullopt, Role::StaticText},
-      {"Label5", f->Label5, "Balloon help", Role::StaticText},
-      {"Label1", f->Label1, "Quit", Role::StaticText},
-      {"Label2", f->Label2, "About", Role::StaticText},
-      {"Label3", f->Label3, std::nullopt, Role::StaticText},
+      {"Label5", f->Label5, "Balloon help", Role::Button},
+      {"Label1", f->Label1, "Quit", Role::Button},
+      {"Label2", f->Label2, "About", Role::Button},
+  });
+  ExpectSilent("Label4", f->Label4);
+  ExpectSilent("Label3", f->Label3);
+  win::SetCaption(f->Label4, u"File opened");
+  Click(f->Label2);
+  ExpectPresented({
+      {"Label4", f->Label4, "File opened", Role::StatusBar},
+      {"Label3", f->Label3, "Version 2004", Role::StatusBar},
   });
 }
 

@@ -25,15 +25,15 @@ TEST_F(ProgramWindows, Form2ControlsAreNamedForAScreenReader) {
       {"Label3", f->Label3, "Kernel version: 11.4.60", Role::StaticText},
       {"Label6", f->Label6, "System Drives", Role::StaticText},
       {"Drive1", f->Drive1, "System Drives", Role::ComboBox},
-      {"Label9", f->Label9, "Windows version information", Role::StaticText},
-      {"Label10", f->Label10, std::nullopt, Role::StaticText},
+      {"Label9", f->Label9, "Windows version information", Role::Button},
       {"Label7", f->Label7, "Network information", Role::StaticText},
       {"Line1", f->Line1, "Line", Role::Separator},
       {"Label8", f->Label8, "Network adaptor MAC address:", Role::StaticText},
       {"Text1", f->Text1, "Network adaptor MAC address", Role::EditableText},
       {"Label5", f->Label5, "Version 8.0-Copyright (C) 2004 Ostiv", Role::StaticText},
-      {"Label4", f->Label4, "Quit", Role::StaticText},
+      {"Label4", f->Label4, "Quit", Role::Button},
   });
+  ExpectSilent("Label10", f->Label10);
 }
 
 TEST_F(ProgramWindows, Form2AdapterAddressIsReadAloudAndReadOnly) {
@@ -42,6 +42,7 @@ TEST_F(ProgramWindows, Form2AdapterAddressIsReadAloudAndReadOnly) {
   EXPECT_EQ(address.value, ScriptedAddressText);
   EXPECT_EQ(address.text, ScriptedAddressText);
   EXPECT_TRUE(address.readOnly);
+  EXPECT_FALSE(address.editable);
   EXPECT_FALSE(ReadControl(f->Drive1).value.isEmpty()) << "the chosen drive is read out";
 }
 

@@ -44,7 +44,7 @@ TEST_F(ProgramWindows, FrmwininfoRowsAreReadWithTheirCaptionsAsNames) {
 
   std::vector<Presented> controls{
       {"Label2", f->Label2, "Windows Information:", Role::StaticText},
-      {"lblreturn", f->lblreturn, "Return to Ostiv System Profiler", Role::StaticText},
+      {"lblreturn", f->lblreturn, "Return to Ostiv System Profiler", Role::Button},
       {"Command1", f->Command1, "Display Windows Information", Role::Button},
   };
   for (int i = 0; i < InfoRowCount; ++i) {
@@ -60,6 +60,7 @@ TEST_F(ProgramWindows, FrmwininfoRowsAreReadWithTheirCaptionsAsNames) {
     EXPECT_EQ(value.value, XpValues[i]);
     EXPECT_EQ(value.text, XpValues[i]);
     EXPECT_TRUE(value.readOnly);
+    EXPECT_FALSE(value.editable);
   }
 }
 

@@ -27,6 +27,10 @@ struct ReadAloud {
   // The whole text through the text interface, as a reader reads an edit; nullopt without one.
   std::optional<QString> text;
   bool readOnly = false;
+  // Whether a reader is told, or offered a way, to edit it.
+  bool editable = false;
+  // Left out of what a reader reads: an empty label with nothing to say.
+  bool invisible = false;
   // The names of the labels that name this control.
   QStringList labelledBy;
 };
@@ -50,6 +54,8 @@ inline ReadAloud ReadControl(win::Control* control) {
     read.text = text->text(0, text->characterCount());
   }
   read.readOnly = face->state().readOnly;
+  read.editable = face->state().editable || face->editableTextInterface() != nullptr;
+  read.invisible = face->state().invisible;
   for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
     read.labelledBy << label->text(QAccessible::Name);
   }
@@ -70,11 +76,20 @@ inline void ExpectPresented(const std::vector<Presented>& rows) {
     SCOPED_TRACE(row.control);
     const ReadAloud read = ReadControl(row.handle);
     EXPECT_FALSE(Announced(read).isEmpty()) << row.control << " has no accessible name";
+    EXPECT_FALSE(read.invisible) << row.control << " is left out";
     if (row.name) {
       EXPECT_EQ(Announced(read), *row.name);
     }
     EXPECT_EQ(read.role, row.role);
   }
+}
+
+// An empty label with nothing to say: no name, and left out of what a reader reads.
+inline void ExpectSilent(const std::string& control, win::Control* handle) {
+  SCOPED_TRACE(control);
+  const ReadAloud read = ReadControl(handle);
+  EXPECT_TRUE(read.name.isEmpty()) << read.name.toStdString();
+  EXPECT_TRUE(read.invisible);
 }
 
 // A control as the test names it.

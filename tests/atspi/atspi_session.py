@@ -275,6 +275,7 @@ def actions(node):
 
 def do_action(node, name):
     from gi.repository import Atspi
+    check(node is not None, f"nothing to {name.lower()}: no such object")
     for i in range(Atspi.Action.get_n_actions(node)):
         if Atspi.Action.get_action_name(node, i) == name:
             return Atspi.Action.do_action(node, i)

@@ -10,6 +10,7 @@ namespace win::qt {
 struct TextSegment {
   int start = 0;
   int end = 0;  // one past the last code unit; start == end for no text
+  friend bool operator==(const TextSegment&, const TextSegment&) = default;
 };
 
 // The segment that holds offset. At the end of the text a character is empty and every other
