@@ -15,10 +15,12 @@ LockedLineEdit::LockedLineEdit(QWidget* parent) : QLineEdit(parent) { setReadOnl
 
 void LockedLineEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  // Tab selects the whole value, as the platform does, but leaves the caret at its start: a
-  // screen reader reads from the caret, and a caret at the end read nothing or a clipped value.
+  // Tab (or a label's access key) selects the whole value, as the platform does, but leaves
+  // the caret at its start: a screen reader reads from the caret, and a caret at the end read
+  // nothing or a clipped value.
   const Qt::FocusReason reason = event->reason();
-  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason) {
     const int size = static_cast<int>(text().size());
     if (size > 0) setSelection(size, -size);
   }
