@@ -56,8 +56,11 @@ def status_of(events, message):
 def expect_announced(session, events, message, role_name="status bar"):
     from gi.repository import Atspi
     session.wait_until(f"{message!r} being announced", lambda: status_of(events, message))
-    roles = {Atspi.Role(e["role"]).value_nick.replace("-", " ") for e in status_of(events, message)}
+    session.pump(0.5)
+    heard = status_of(events, message)
+    roles = {Atspi.Role(e["role"]).value_nick.replace("-", " ") for e in heard}
     check(roles == {role_name}, f"{message!r} was announced by {roles}, not a {role_name}")
+    check(len(heard) == 1, f"{message!r} was announced {len(heard)} times")
 
 
 def choose_file(session, app, path, button):

@@ -78,8 +78,10 @@ void LabelState::ApplyAccessibleName() {
 
 void LabelState::ApplyCaption() {
   const QString caption = ToQString(settings.caption);
-  label->setText(MnemonicHtml(caption));
+  // Named first: a label without a name tells screen readers of its new text itself, and
+  // each message would be heard twice.
   ApplyAccessibleName();
+  label->setText(MnemonicHtml(caption));
 
   // Kept and re-keyed rather than replaced: the click that changes the caption may be
   // running from this very shortcut.
