@@ -3,8 +3,8 @@
 import os
 import sys
 
-from atspi_session import (announced, check, children, client_area, do_action, expect_rows,
-                           find, run, states)
+from atspi_session import (actions, announced, check, children, client_area, do_action,
+                           expect_rows, find, run, states, text_of)
 
 TITLE = "Ostiv Penmorrow"
 SHOWN = {"showing"}
@@ -43,7 +43,6 @@ def form1_tree(session, binary):
         ("push button", "Quit", SHOWN, NONE, [("Press", "Alt+Q")]),
         ("push button", "About", SHOWN, NONE, [("Press", "Alt+A")]),
     ])
-    from atspi_session import actions
     got = [(item.get_name(), actions(item)) for item in menu_items(window)]
     want = [(name, [("Press", keys)]) for name, keys in MENU_KEYS]
     check(got == want, f"menu items and their keys: {got}")
@@ -99,7 +98,6 @@ def status_announced_after_open_and_save(session, binary):
     choose_file(session, app, source, "Open")
     expect_announced(session, events, "File opened")
     document = find(window, "text", "Document")
-    from atspi_session import text_of
     check(text_of(document).startswith("Dear reader"), f"the document reads {text_of(document)!r}")
 
     do_action(items["Save"], "Press")

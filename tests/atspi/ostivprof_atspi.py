@@ -35,6 +35,7 @@ def form2_tree(session, binary):
     app, window = form2(session, binary)
     address = find(window, "text", "Network adaptor MAC address")
     check(address is not None, "no adapter address box")
+    # The drive list reads the drive it shows, whichever that is.
     expect_rows(announced(client_area(window)), [
         ("label", "ostiv System Profiler", SHOWN, NONE, []),
         ("label", "Ostiv System  XP version: 2004(12.04.250)", SHOWN, NONE, []),
