@@ -58,15 +58,15 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->Text1 = win::AddTextBox(w, text);
   win::SetAccessibleName(f->Text1, u"Document");
 
-  // Label4 and Label3 start empty: the given names stand in only until a message is shown,
-  // which a screen reader then reads instead.
+  // Label4 and Label3 start empty and are left out of what a screen reader reads until a
+  // message arrives; each message is then told to it as a status bar's is.
   f->Label4 = win::AddLabel(w, u"", {0, 4440, 2535, 255});
-  win::SetAccessibleName(f->Label4, u"Status");
+  win::SetLiveStatus(f->Label4);
   f->Label5 = win::AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255});
   f->Label1 = win::AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
   f->Label2 = win::AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
   f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
-  win::SetAccessibleName(f->Label3, u"Version");
+  win::SetLiveStatus(f->Label3);
 
   win::OnClick(f->Label5, Guarded(*f, [f] { ShowBalloonTip(*f); }));
   win::OnClick(f->Label1, Guarded(*f, [f] { Quit(*f); }));

@@ -57,8 +57,6 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::SetLabelFor(form->Label6, form->Drive1);
   form->Label9 = win::AddLabel(w, u"&Windows version information", {240, 1800, 2415, 255});
   form->Label10 = win::AddLabel(w, u"", {1800, 1800, 2895, 255});
-  // Always empty: named by its role so a screen reader does not meet a nameless control.
-  win::SetAccessibleName(form->Label10, u"Blank label");
   form->Label7 = win::AddLabel(w, u"&Network information", {0, 2160, 3855, 255}, std::nullopt,
                                SansSerif825Bold);
   form->Line1 = win::AddLine(w, {0, 2400, 6480, 2400});

@@ -109,6 +109,10 @@ void LoadFrmwininfo(win::App& app, Frmwininfo& form) {
   // The rows are made after Command1, yet Tab goes down the window: rows first, then the button.
   for (int i = 1; i < InfoRowCount; ++i) win::SetTabOrder(form.Text1[i - 1], form.Text1[i]);
   win::SetTabOrder(form.Text1[InfoRowCount - 1], form.Command1);
+  // Read as they stand on the window as well: the rows with their captions, then the button,
+  // then the way back.
+  win::ReadLast(form.Command1);
+  win::ReadLast(form.lblreturn);
 }
 
 void FillRows(Frmwininfo& form) {

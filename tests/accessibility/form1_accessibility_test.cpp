@@ -17,6 +17,21 @@ using Form1Accessibility = Form1Test;
 
 TEST_F(Form1Accessibility, ControlsAreNamedForAScreenReader) {
   ExpectPresented(Form1Controls(*form));
+  // Once written to, the status line and the version label are read as status bars.
+  win::SetCaption(form->Label4, u"File opened");
+  Click(form->Label2);
+  const auto written = [&](const char* name, std::optional<QString> announced) {
+    for (DesignedControl row : Form1Controls(*form)) {
+      if (row.name != name) continue;
+      row.silentUntilWritten = false;
+      row.announced = std::move(announced);
+      row.role = QAccessible::StatusBar;
+      return row;
+    }
+    ADD_FAILURE() << name << " is not in Form1's table";
+    return DesignedControl{};
+  };
+  ExpectPresented({written("Label4", "File opened"), written("Label3", "Version 2004")});
   EXPECT_TRUE(errors.empty());
 }
 

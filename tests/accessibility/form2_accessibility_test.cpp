@@ -31,6 +31,7 @@ TEST_F(Form2Accessibility, AdapterAddressIsReadAloudAndReadOnly) {
   EXPECT_EQ(address.value, ScriptedAddressText);
   EXPECT_EQ(address.text, ScriptedAddressText);
   EXPECT_TRUE(address.readOnly);
+  EXPECT_FALSE(address.editable);
   EXPECT_FALSE(ReadControl(f->Drive1).value.isEmpty()) << "the chosen drive is read out";
 }
 

@@ -48,6 +48,7 @@ TEST_F(FrmwininfoAccessibility, RowsAreReadWithTheirCaptionsAsNames) {
     EXPECT_EQ(value.value, XpValues[i]);
     EXPECT_EQ(value.text, XpValues[i]);
     EXPECT_TRUE(value.readOnly);
+    EXPECT_FALSE(value.editable);
   }
 }
 

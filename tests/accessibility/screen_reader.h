@@ -28,6 +28,10 @@ struct ReadAloud {
   // The whole text through the text interface, as a reader reads an edit; nullopt without one.
   std::optional<QString> text;
   bool readOnly = false;
+  // Whether a reader is told, or offered a way, to edit it.
+  bool editable = false;
+  // Left out of what a reader reads: an empty label with nothing to say.
+  bool invisible = false;
   // The names of the labels that name this control.
   QStringList labelledBy;
 };
@@ -51,19 +55,34 @@ inline ReadAloud ReadControl(win::Control* control) {
     read.text = text->text(0, text->characterCount());
   }
   read.readOnly = face->state().readOnly;
+  read.editable = face->state().editable || face->editableTextInterface() != nullptr;
+  read.invisible = face->state().invisible;
   for (const auto& [label, relation] : face->relations(QAccessible::Label)) {
     read.labelledBy << label->text(QAccessible::Name);
   }
   return read;
 }
 
-// Every control of a window's table has a name (the text that describes it, or what it is)
-// and its role.
+// An empty label with nothing to say: no name, and left out of what a reader reads.
+inline void ExpectSilent(const std::string& control, win::Control* handle) {
+  SCOPED_TRACE(control);
+  const ReadAloud read = ReadControl(handle);
+  EXPECT_TRUE(read.name.isEmpty()) << read.name.toStdString();
+  EXPECT_TRUE(read.invisible);
+}
+
+// Every control of a window's table has a name (the text that describes it, or what it is) and
+// its role, and is read; a control with nothing to say yet is left out instead.
 inline void ExpectPresented(const std::vector<DesignedControl>& rows) {
   for (const DesignedControl& row : rows) {
+    if (row.silentUntilWritten) {
+      ExpectSilent(row.name, row.control);
+      continue;
+    }
     SCOPED_TRACE(row.name);
     const ReadAloud read = ReadControl(row.control);
     EXPECT_FALSE(Announced(read).isEmpty()) << row.name << " has no accessible name";
+    EXPECT_FALSE(read.invisible) << row.name << " is left out";
     if (row.announced) {
       EXPECT_EQ(Announced(read), *row.announced);
     }

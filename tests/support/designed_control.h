@@ -36,6 +36,9 @@ struct DesignedControl {
   // As announced; nullopt: the window gives no particular name, but there must be one.
   std::optional<QString> announced;
   QAccessible::Role role = QAccessible::NoRole;
+  // An empty label with nothing to say yet: a reader leaves it out until a command writes to it,
+  // and then reads it with `role`.
+  bool silentUntilWritten = false;
 };
 
 inline const QColor LightGrey(0xE0, 0xE0, 0xE0);

@@ -34,9 +34,9 @@ inline std::vector<DesignedControl> Form2Controls(const Form2& f) {
       {"Drive1", f.Drive1, {1560, 1320, 4335, 315}, false, std::nullopt, U, "System Drives",
        Role::ComboBox},
       {"Label9", f.Label9, {240, 1800, 2415, 255}, false, u"&Windows version information", T,
-       "Windows version information", Role::StaticText},
+       "Windows version information", Role::Button},
       {"Label10", f.Label10, {1800, 1800, 2895, 255}, false, u"", T, std::nullopt,
-       Role::StaticText},
+       Role::StaticText, true},
       {"Label7", f.Label7, {0, 2160, 3855, 255}, false, u"&Network information", T,
        "Network information", Role::StaticText},
       // A horizontal rule one pixel high.
@@ -48,7 +48,7 @@ inline std::vector<DesignedControl> Form2Controls(const Form2& f) {
       {"Label5", f.Label5, {120, 4080, 3615, 255}, false, u"Version 8.0-Copyright (C) 2004 Ostiv",
        T, "Version 8.0-Copyright (C) 2004 Ostiv", Role::StaticText},
       {"Label4", f.Label4, {5880, 4320, 1095, 255}, false, u"&Quit", G, "Quit",
-       Role::StaticText},
+       Role::Button},
   };
 }
 

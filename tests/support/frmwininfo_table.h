@@ -35,7 +35,7 @@ inline std::vector<DesignedControl> FrmwininfoControls(const Frmwininfo& f) {
        Background::Unchecked, "Windows Information:", Role::StaticText},
       {"lblreturn", f.lblreturn, {4080, 6000, 1695, 375}, false,
        u"&Return to Ostiv System Profiler", Background::Transparent,
-       "Return to Ostiv System Profiler", Role::StaticText},
+       "Return to Ostiv System Profiler", Role::Button},
       {"Command1", f.Command1, {960, 6120, 2535, 255}, false, u"&Display Windows Information",
        Background::Unchecked, "Display Windows Information", Role::Button},
   };

@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <utility>
 
+#include "accessibility.h"
 #include "app_state.h"
 #include "fonts.h"
 #include "icons.h"
-#include "line.h"
 #include "twips.h"
 #include "window_state.h"
 
@@ -39,7 +39,7 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QGuiApplication::setWindowIcon(qt::LookupIcon(info.internalName));
   qt::PrepareFonts();
-  qt::InstallLineAccessibility();
+  qt::InstallAccessibility();
   return app;
 }
 

@@ -2,6 +2,7 @@
 
 #include "balloon_tip.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -52,6 +53,7 @@ class BalloonTip final : public QWidget {
       auto* picture = new QLabel(this);
       picture->setObjectName("balloonIcon");
       picture->setPixmap(image.pixmap(16, 16));
+      picture->setAccessibleName(IconName(icon));
       layout->addWidget(picture, 0, 0, Qt::AlignTop);
     }
     auto* titleLabel = new QLabel(title, this);
@@ -82,6 +84,22 @@ class BalloonTip final : public QWidget {
       topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
     }
     move(topLeft);
+  }
+
+  QString Title() const { return findChild<QLabel*>("balloonTitle")->text(); }
+  QString Text() const { return findChild<QLabel*>("balloonText")->text(); }
+
+  static QString IconName(std::int32_t icon) {
+    switch (icon) {
+      case TTI_INFO:
+        return QStringLiteral("Information");
+      case TTI_WARNING:
+        return QStringLiteral("Warning");
+      case TTI_ERROR:
+        return QStringLiteral("Error");
+      default:
+        return {};
+    }
   }
 
   static QIcon IconFor(std::int32_t icon) {
@@ -144,6 +162,21 @@ class BalloonTip final : public QWidget {
   }
 };
 
+// Otherwise a nameless top-level panel: screen readers present a tool tip as it appears, with
+// its title as the name and its text as the description.
+class BalloonAccessible final : public QAccessibleWidget {
+ public:
+  explicit BalloonAccessible(BalloonTip* balloon)
+      : QAccessibleWidget(balloon, QAccessible::ToolTip) {}
+
+  QString text(QAccessible::Text t) const override {
+    const auto* balloon = static_cast<const BalloonTip*>(widget());
+    if (t == QAccessible::Name) return balloon->Title();
+    if (t == QAccessible::Description) return balloon->Text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
 QPoint TipPoint(QWidget* box) {
   // The bottom of the caret, kept within the box.
   QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -184,6 +217,11 @@ LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
 }
 
 }  // namespace
+
+QAccessibleInterface* AccessibleBalloon(QObject* object) {
+  auto* balloon = dynamic_cast<BalloonTip*>(object);
+  return balloon ? new BalloonAccessible(balloon) : nullptr;
+}
 
 QWidget* VisibleBalloonWidget() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {

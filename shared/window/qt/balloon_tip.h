@@ -1,12 +1,16 @@
 #pragma once
 // The balloon tip that EM_SHOWBALLOONTIP shows over a text box. Internal.
 
+#include <QAccessibleInterface>
 #include <QString>
 #include <QWidget>
 
 namespace win::qt {
 
 inline constexpr const char* BalloonObjectName = "balloonTip";
+
+// The screen reader's view of a balloon; null for any other object.
+QAccessibleInterface* AccessibleBalloon(QObject* object);
 
 // The balloon shown now, if any.
 QWidget* VisibleBalloonWidget();

@@ -52,6 +52,11 @@ void SetTabOrder(Control* first, Control* second) {
   QWidget::setTabOrder(qt::StateOf(first)->widget, qt::StateOf(second)->widget);
 }
 
+void ReadLast(Control* control) {
+  // Qt lists a widget's children, to screen readers too, in their stacking order.
+  qt::StateOf(control)->widget->raise();
+}
+
 void SetAccessibleName(Control* control, std::u16string_view name) {
   qt::ControlState* state = qt::StateOf(control);
   state->accessibleNameSet = true;

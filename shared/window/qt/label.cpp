@@ -1,5 +1,6 @@
 #include "label.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPalette>
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace win::qt {
 class LabelWidget final : public QLabel {
  public:
   LabelWidget(LabelState* state, QWidget* parent) : QLabel(parent), state_(state) {}
+  LabelState* state() const { return state_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -40,6 +42,11 @@ class LabelWidget final : public QLabel {
 LabelState* LabelOf(Label* label) { return static_cast<LabelState*>(label); }
 const LabelState* LabelOf(const Label* label) { return static_cast<const LabelState*>(label); }
 
+LabelState* LabelOfWidget(QObject* object) {
+  auto* widget = dynamic_cast<LabelWidget*>(object);
+  return widget ? widget->state() : nullptr;
+}
+
 void LabelState::Click() {
   // A copy: the handler may replace itself or close the window.
   auto handler = onClick;
@@ -57,13 +64,24 @@ void LabelState::Fit() {
 
 void LabelState::ApplyAccessibleName() {
   const QString shown = StripMnemonic(ToQString(settings.caption));
-  label->setAccessibleName(shown.isEmpty() ? accessibleName : shown);
+  const QString name = shown.isEmpty() ? accessibleName : shown;
+  const bool wasSilent = silent;
+  silent = name.isEmpty() && !onClick;
+  label->setAccessibleName(name);
+  if (silent != wasSilent) {
+    QAccessible::State changed;
+    changed.invisible = true;
+    QAccessibleStateChangeEvent event(label, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void LabelState::ApplyCaption() {
   const QString caption = ToQString(settings.caption);
-  label->setText(MnemonicHtml(caption));
+  // Named first: a label without a name tells screen readers of its new text itself, and
+  // each message would be heard twice.
   ApplyAccessibleName();
+  label->setText(MnemonicHtml(caption));
 
   // Kept and re-keyed rather than replaced: the click that changes the caption may be
   // running from this very shortcut.
@@ -201,5 +219,7 @@ void OnClick(Label* label, std::function<void()> handler) {
   state->onClick = std::move(handler);
   state->ApplyCaption();
 }
+
+void SetLiveStatus(Label* label) { qt::LabelOf(label)->liveStatus = true; }
 
 }  // namespace win

@@ -18,6 +18,10 @@ struct LabelState final : Label, ControlState {
   std::function<void()> onClick;
   LabelWidget* label = nullptr;
   QShortcut* accessKey = nullptr;
+  // Each new caption is told to screen readers as a status bar's message is.
+  bool liveStatus = false;
+  // Nothing to read: no caption, no given name and no click.
+  bool silent = false;
 
   void AfterMove() override;
   // A label is read by its caption; the given name stands in only while the caption is empty.
@@ -35,6 +39,8 @@ struct LabelState final : Label, ControlState {
 void EnableAccessKeys(Window& window);
 
 LabelState* LabelOf(Label* label);
+// The label behind a widget; null for any other object.
+LabelState* LabelOfWidget(QObject* object);
 const LabelState* LabelOf(const Label* label);
 
 }  // namespace win::qt

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "fonts.h"
+#include "locked_line.h"
 #include "twips.h"
 
 namespace win::qt {
@@ -57,9 +58,8 @@ void MakeRoomFor(std::size_t units) {
 }
 
 QLineEdit* MakeSingleLine(const TextBoxSpec& desc, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  QLineEdit* edit = desc.locked ? new LockedLineEdit(parent) : new QLineEdit(parent);
   edit->setMaxLength(std::numeric_limits<int>::max());
-  edit->setReadOnly(desc.locked);
   return edit;
 }
 

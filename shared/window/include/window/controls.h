@@ -48,6 +48,9 @@ void SetTabOrder(Control* first, Control* second);
 // name given here stands in for it while the caption is empty (a status line with no message
 // yet). A button goes by its caption until it is given a name.
 void SetAccessibleName(Control* control, std::u16string_view name);
+// Screen readers read a window's controls in the order they were added; this moves the control
+// to the end of that order. Where it overlaps others, it is drawn above them too.
+void ReadLast(Control* control);
 
 // ---- labels ----
 // An "&" in a caption underlines the next character and is not shown ("&&" shows one "&").
@@ -75,7 +78,12 @@ std::u16string Caption(const Label* label);
 void SetLabelFor(Label* label, Control* control);
 void SetAutoSize(Label* label, bool autoSize);
 void SetAlignment(Label* label, Alignment alignment);
+// A clickable label is presented to screen readers as a button that can be pressed, with its
+// access key. A label with no caption, no given name and no click is left out of what they read.
 void OnClick(Label* label, std::function<void()> handler);
+// The label shows messages (a status line): screen readers present it as a status bar and are
+// told of every caption it is given.
+void SetLiveStatus(Label* label);
 
 // ---- text boxes ----
 
