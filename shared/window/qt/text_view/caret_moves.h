@@ -1,0 +1,39 @@
+#pragma once
+// Where the caret may stand and where it goes by character, by word and by line break, over the
+// engine's text. Plain procedures without Qt, so that any window layer's view can share them.
+
+#include <cstddef>
+#include <string_view>
+
+#include "text/text_buffer.h"
+
+namespace win::qt::text_view {
+
+// The caret never stands between the CR and LF of a pair, nor between the halves of a
+// surrogate pair: either would let one key split what shows as one character.
+std::size_t SnapToStop(const text::TextBuffer& buffer, std::size_t offset);
+std::size_t NextStop(const text::TextBuffer& buffer, std::size_t offset);
+std::size_t PreviousStop(const text::TextBuffer& buffer, std::size_t offset);
+
+// Ctrl+Right and Ctrl+Left: to the start of the next or previous word; a line break is a stop
+// of its own, so the caret never jumps over a line in one key.
+std::size_t NextWordStart(const text::TextBuffer& buffer, std::size_t offset);
+std::size_t PreviousWordStart(const text::TextBuffer& buffer, std::size_t offset);
+// The word (or run of spaces, or of punctuation) a double-click at the offset selects.
+text::Range WordAt(const text::TextBuffer& buffer, std::size_t offset);
+
+struct LineBreakCounts {
+  std::size_t crlf = 0;
+  std::size_t cr = 0;
+  std::size_t lf = 0;
+  friend bool operator==(const LineBreakCounts&, const LineBreakCounts&) = default;
+};
+// The breaks whose first code unit lies in the range; the units on either side decide whether
+// a CR and an LF at its edges form a pair, so counts of neighbouring ranges add up.
+LineBreakCounts CountLineBreaks(const text::TextBuffer& buffer, text::Range range);
+LineBreakCounts operator+(LineBreakCounts a, const LineBreakCounts& b);
+LineBreakCounts operator-(LineBreakCounts a, const LineBreakCounts& b);
+// The break Enter inserts: the document's most frequent, CR LF when it has none or on a tie.
+std::u16string_view MostFrequentBreak(const LineBreakCounts& counts);
+
+}  // namespace win::qt::text_view

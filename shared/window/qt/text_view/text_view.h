@@ -1,0 +1,129 @@
+#pragma once
+// A multi-line text view over the editor's text engine: no wrapping, both scroll bars, and only
+// the visible lines (on a long line, only the visible stretch of it) read and painted, so a
+// document of any size scrolls and edits at the same speed. The engine holds every code unit
+// exactly; CR LF, lone CR and lone LF each show as one line break, and control and format
+// characters as small placeholders.
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "caret_moves.h"
+#include "line_runs.h"
+#include "text/text_buffer.h"
+
+namespace win::qt::text_view {
+
+// What the view asks of its owner. Clipboard commands left empty use the system clipboard
+// directly; the editor's box routes them through its own commands so a failure reads the same.
+struct TextViewHandlers {
+  std::function<void()> changed;
+  std::function<void()> selectionChanged;
+  std::function<void()> cut;
+  std::function<void()> copy;
+  std::function<void()> paste;
+};
+
+class TextView : public QAbstractScrollArea {
+ public:
+  explicit TextView(QWidget* parent = nullptr);
+  ~TextView() override;
+
+  void SetHandlers(TextViewHandlers handlers) { handlers_ = std::move(handlers); }
+
+  const text::TextBuffer& Buffer() const { return buffer_; }
+  // Takes the document whole, caret at its start, nothing to undo.
+  void Load(text::TextBuffer buffer);
+  void SetText(std::u16string_view text);
+
+  std::size_t Anchor() const { return anchor_; }
+  std::size_t Caret() const { return caret_; }
+  text::Range Selection() const;
+  std::u16string SelectedText() const;
+  // Offsets are snapped to caret stops; the caret is scrolled into view.
+  void Select(std::size_t anchor, std::size_t caret);
+  // Does nothing in read-only mode when the change comes from the user; returns whether it ran.
+  void ReplaceSelection(std::u16string_view text, text::EditKind kind);
+  bool Undo();
+  bool Redo();
+  void Cut();
+  void Copy();
+  void Paste();
+
+  void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const { return readOnly_; }
+
+  // The break Enter and Shift+Enter insert.
+  std::u16string_view LineBreak();
+  std::size_t FirstVisibleLine() const;
+  // In the viewport's coordinates, device-independent pixels.
+  QRectF CaretRect() const;
+  QRectF CharacterRect(std::size_t offset) const;
+  std::size_t OffsetAt(QPointF point) const;
+  bool CaretShown() const { return caretShown_; }
+  const QString& PreEdit() const { return preEdit_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  enum class Extend { No, Yes };
+  void MoveCaret(std::size_t to, Extend extend);
+  void SetSelectionQuietly(std::size_t anchor, std::size_t caret);
+  text::Range Edit(text::Range range, std::u16string_view text, text::EditKind kind);
+  void AfterUndo(std::optional<text::Range> back);
+  void Changed();
+  void SelectionMoved(bool announce);
+  void EnsureCaretVisible();
+  void UpdateScrollBars();
+  void RestartBlink();
+  bool HandleEditKey(QKeyEvent* event);
+  bool HandleMoveKey(QKeyEvent* event);
+  int VisibleLines() const;  // lines that fit whole
+  qreal LineHeight() const;
+  qreal LineTop(std::size_t line) const;
+  QPointF TextOrigin() const;
+  std::size_t LineAtY(qreal y) const;
+  qreal XOf(std::size_t offset) const;
+  void PaintLine(QPainter& painter, std::size_t line, qreal top, const QRectF& area);
+  void NoteWidth(qreal width);
+
+  text::TextBuffer buffer_;
+  mutable LineRuns runs_;
+  TextViewHandlers handlers_;
+  std::size_t anchor_ = 0;
+  std::size_t caret_ = 0;
+  std::optional<qreal> wantedX_;  // kept across Up and Down through shorter lines
+  std::optional<LineBreakCounts> breaks_;
+  qreal widest_ = 0;  // the widest line seen: measuring every line of a large file costs too much
+  bool readOnly_ = false;
+  bool caretShown_ = false;
+  bool selectingByMouse_ = false;
+  bool selectingWords_ = false;
+  text::Range clickedWord_;
+  QString preEdit_;
+  int preEditCursor_ = 0;
+  QBasicTimer blink_;
+};
+
+}  // namespace win::qt::text_view

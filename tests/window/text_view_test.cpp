@@ -1,0 +1,463 @@
+// The text view on the offscreen platform: real keys, clicks, input-method events and
+// accessibility queries against the widget, read back through the engine it edits.
+
+#include "qt/text_view/text_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <string>
+
+namespace win::qt::text_view {
+namespace {
+
+using namespace std::string_literals;
+
+struct TextViewTest : testing::Test {
+  QWidget top;
+  TextView* view = new TextView(&top);
+  QLineEdit* other = new QLineEdit(&top);
+
+  TextViewTest() {
+    top.resize(420, 300);
+    view->setGeometry(0, 0, 420, 260);
+    other->setGeometry(0, 265, 420, 30);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    top.show();
+    QApplication::setActiveWindow(&top);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&top));
+    view->setFocus();
+  }
+
+  std::u16string Text() const { return view->Buffer().Text(); }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(view, key, modifiers);
+  }
+  // A point just inside the left half of the character at the offset, in viewport coordinates.
+  QPoint PointAt(std::size_t offset) const {
+    const QRectF r = view->CharacterRect(offset);
+    return QPointF(r.left() + 1, r.center().y()).toPoint();
+  }
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(view->viewport(), &event);
+  }
+  void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+  }
+};
+
+TEST_F(TextViewTest, KeysMoveAndSelect) {
+  // Lines: "one two" CR LF, "ondes" CR, "xyzw" LF, "xy" + surrogate pair + "z"; each line
+  // starts like the next so that Up and Down land on the same column in any font.
+  const std::u16string text = u"one two\r\nondes\rxyzw\nxy\U0001F600z";
+  struct Case {
+    const char* name;
+    std::size_t anchor, caret;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::size_t wantAnchor, wantCaret;
+  };
+  const Case cases[] = {
+      {"right over CR LF", 7, 7, Qt::Key_Right, {}, 9, 9},
+      {"left over CR LF", 9, 9, Qt::Key_Left, {}, 7, 7},
+      {"right over a surrogate pair", 22, 22, Qt::Key_Right, {}, 24, 24},
+      {"shift+right extends", 0, 0, Qt::Key_Right, Qt::ShiftModifier, 0, 1},
+      {"shift+left from a selection", 2, 5, Qt::Key_Left, Qt::ShiftModifier, 2, 4},
+      {"right collapses to the end", 2, 5, Qt::Key_Right, {}, 5, 5},
+      {"left collapses to the start", 5, 2, Qt::Key_Left, {}, 2, 2},
+      {"home", 12, 12, Qt::Key_Home, {}, 9, 9},
+      {"end before a lone CR", 10, 10, Qt::Key_End, {}, 14, 14},
+      {"shift+end", 15, 16, Qt::Key_End, Qt::ShiftModifier, 15, 19},
+      {"ctrl+home", 20, 20, Qt::Key_Home, Qt::ControlModifier, 0, 0},
+      {"ctrl+end", 3, 3, Qt::Key_End, Qt::ControlModifier, 25, 25},
+      {"ctrl+shift+end", 3, 3, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 3, 25},
+      {"ctrl+right to the next word", 0, 0, Qt::Key_Right, Qt::ControlModifier, 4, 4},
+      {"ctrl+right stops at the line break", 4, 4, Qt::Key_Right, Qt::ControlModifier, 7, 7},
+      {"ctrl+left", 6, 6, Qt::Key_Left, Qt::ControlModifier, 4, 4},
+      {"ctrl+shift+left", 6, 6, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 6, 4},
+      {"down from the first line", 2, 2, Qt::Key_Down, {}, 11, 11},
+      {"down through a lone LF", 16, 16, Qt::Key_Down, {}, 21, 21},
+      {"up to the first line", 11, 11, Qt::Key_Up, {}, 2, 2},
+      {"down on the last line goes to the end", 21, 21, Qt::Key_Down, {}, 25, 25},
+      {"shift+down", 0, 0, Qt::Key_Down, Qt::ShiftModifier, 0, 9},
+      {"page down on a short text", 1, 1, Qt::Key_PageDown, {}, 21, 21},
+      {"page up on a short text", 21, 21, Qt::Key_PageUp, {}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Every case starts fresh so no remembered column carries over.
+    view->SetText(text);
+    view->Select(c.anchor, c.caret);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(view->Anchor(), c.wantAnchor);
+    EXPECT_EQ(view->Caret(), c.wantCaret);
+    EXPECT_EQ(Text(), text);
+  }
+}
+
+TEST_F(TextViewTest, UpAndDownKeepTheColumnThroughAShortLine) {
+  view->SetText(u"abcdefgh\nab\nabcdefgh");
+  view->Select(6, 6);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(view->Caret(), 11u);  // the short line's end
+  Key(Qt::Key_Down);
+  EXPECT_EQ(view->Caret(), 18u);  // back at column 6
+}
+
+TEST_F(TextViewTest, TypingIsOneUndoStepUntilTheCaretMoves) {
+  QTest::keyClicks(view, "hello");
+  Key(Qt::Key_Left);
+  QTest::keyClicks(view, "XY");
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Text(), u"hello");
+  Key(Qt::Key_Z, Qt::ControlModifier);  // both deletions
+  EXPECT_EQ(Text(), u"hellXYo");
+  Key(Qt::Key_Z, Qt::ControlModifier);  // the typing after the caret moved
+  EXPECT_EQ(Text(), u"hello");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"");
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"hello");
+  Key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"hellXYo");
+}
+
+TEST_F(TextViewTest, DeletingKeysRemoveWholeCharactersAndTheSelection) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::size_t anchor, caret;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::u16string want;
+  };
+  const Case cases[] = {
+      {"backspace after CR LF", u"a\r\nb", 3, 3, Qt::Key_Backspace, {}, u"ab"},
+      {"delete before CR LF", u"a\r\nb", 1, 1, Qt::Key_Delete, {}, u"ab"},
+      {"backspace after a pair", u"a\U0001F600b", 3, 3, Qt::Key_Backspace, {}, u"ab"},
+      {"delete a selection", u"abcdef", 4, 1, Qt::Key_Delete, {}, u"aef"},
+      {"typing replaces a selection", u"abcdef", 1, 4, Qt::Key_X, {}, u"axef"},
+      {"ctrl+backspace a word", u"one two", 7, 7, Qt::Key_Backspace, Qt::ControlModifier, u"one "},
+      {"ctrl+delete a word", u"one two", 0, 0, Qt::Key_Delete, Qt::ControlModifier, u"two"},
+      {"tab types a tab", u"ab", 1, 1, Qt::Key_Tab, {}, u"a\tb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(c.text);
+    view->Select(c.anchor, c.caret);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Text(), c.want);
+  }
+  EXPECT_TRUE(view->hasFocus()) << "Tab moved the focus instead of typing";
+}
+
+TEST_F(TextViewTest, EnterInsertsTheDocumentsMostFrequentBreak) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    Qt::KeyboardModifiers modifiers;
+    std::u16string inserted;
+  };
+  const Case cases[] = {
+      {"a new document", u"", {}, u"\r\n"},
+      {"mostly LF", u"a\nb\nc\r\nd", {}, u"\n"},
+      {"mostly CR", u"a\rb\rc", Qt::ShiftModifier, u"\r"},
+      {"a tie", u"a\r\nb\nc", {}, u"\r\n"},
+      {"a CR LF pair is not a CR and an LF", u"a\r\nb\r\nc\rd\ne", {}, u"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(c.text);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Return, c.modifiers);
+    EXPECT_EQ(Text(), c.text + c.inserted);
+  }
+}
+
+TEST_F(TextViewTest, EnterFollowsTheStyleAsEditsChangeIt) {
+  // CR, "X", LF: LF is the most frequent until deleting the X makes the CR and LF a pair.
+  view->SetText(u"p\rX\nq\n");
+  view->Select(3, 3);
+  Key(Qt::Key_Backspace);
+  EXPECT_EQ(Text(), u"p\r\nq\n");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), u"p\r\nq\n\r\n");
+  // Undo brings the lone CR and LF back, and Enter sees them.
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"p\rX\nq\n");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), u"p\rX\nq\n\n");
+}
+
+TEST_F(TextViewTest, EachLineBreakStyleIsOneLineAndOtherControlsStayOnTheirLine) {
+  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\uFEFFg"s;
+  view->SetText(text);
+  const qreal top = view->CharacterRect(0).top();
+  const qreal height = view->CharacterRect(0).height();
+  const std::size_t lineStarts[] = {0, 3, 5, 7};
+  for (std::size_t line = 0; line < 4; ++line)
+    EXPECT_DOUBLE_EQ(view->CharacterRect(lineStarts[line]).top(), top + line * height) << line;
+  // U+2028, NUL and U+FEFF neither break the line nor vanish: each takes a visible width.
+  for (const std::size_t control : {8u, 10u, 12u}) {
+    SCOPED_TRACE(control);
+    EXPECT_DOUBLE_EQ(view->CharacterRect(control).top(), top + 3 * height);
+    EXPECT_GT(view->CharacterRect(control).width(), 2.0);
+  }
+  view->Select(text.size(), text.size());
+  QTest::keyClicks(view, "h");
+  EXPECT_EQ(Text(), text + u"h");
+}
+
+TEST_F(TextViewTest, TabsStopEvery80Pixels) {
+  view->SetText(u"\tA\nab\tB\nabcdefghijklmnopqrstuvwxyz\tC\n\t\tD");
+  const qreal left = view->CharacterRect(0).left();
+  const auto x = [&](std::size_t offset) { return view->CharacterRect(offset).left() - left; };
+  EXPECT_DOUBLE_EQ(x(1), 80);
+  EXPECT_DOUBLE_EQ(x(6), 80);
+  EXPECT_GT(x(34), 80);  // the letters reach past the first stop
+  EXPECT_DOUBLE_EQ(x(35), 80 * std::floor(x(34) / 80) + 80);
+  EXPECT_DOUBLE_EQ(x(39), 160);
+}
+
+TEST_F(TextViewTest, MouseSelectsByClickDragShiftClickAndDoubleClick) {
+  view->SetText(u"alpha beta\r\ngamma delta");
+  Click(PointAt(3));
+  EXPECT_EQ(view->Caret(), 3u);
+  EXPECT_EQ(view->Selection().length, 0u);
+
+  Mouse(QEvent::MouseButtonPress, PointAt(1), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, PointAt(14), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, PointAt(14), Qt::NoButton);
+  EXPECT_EQ(view->Anchor(), 1u);
+  EXPECT_EQ(view->Caret(), 14u);
+
+  Click(PointAt(20), Qt::ShiftModifier);
+  EXPECT_EQ(view->Anchor(), 1u);
+  EXPECT_EQ(view->Caret(), 20u);
+
+  // Past the end of the first line lands at its end, not on the next line.
+  const QRectF end = view->CharacterRect(10);
+  Click(QPointF(end.right() + 150, end.center().y()).toPoint());
+  EXPECT_EQ(view->Caret(), 10u);
+
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, PointAt(14));
+  EXPECT_EQ(view->Selection(), (text::Range{12, 5}));
+  EXPECT_EQ(view->SelectedText(), u"gamma");
+}
+
+TEST_F(TextViewTest, ScrollsToKeepTheCaretInView) {
+  std::u16string text;
+  for (int i = 0; i < 500; ++i) text += u"line\n";
+  text += std::u16string(5000, u'x');
+  view->SetText(text);
+  QScrollBar* vertical = view->verticalScrollBar();
+  QScrollBar* horizontal = view->horizontalScrollBar();
+  const QRectF visible = view->viewport()->rect();
+
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  EXPECT_GT(horizontal->value(), 0);
+  EXPECT_TRUE(visible.contains(view->CaretRect())) << view->CaretRect().x();
+
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(vertical->value(), 0);
+  EXPECT_EQ(horizontal->value(), 0);
+
+  const std::size_t page = static_cast<std::size_t>(vertical->pageStep());
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(view->Buffer().Position(view->Caret()).line, page);
+  EXPECT_EQ(view->FirstVisibleLine(), page);
+  EXPECT_TRUE(visible.contains(view->CaretRect()));
+
+  vertical->setValue(100);
+  EXPECT_EQ(view->OffsetAt(PointAt(view->Buffer().LineStart(100) + 2)),
+            view->Buffer().LineStart(100) + 2);
+}
+
+// The colour of the view's pixels in a row band, counted by kind.
+struct Pixels {
+  int highlight = 0;
+  int ink = 0;
+};
+
+Pixels CountPixels(const QImage& image, int top, int bottom, const QPalette& palette) {
+  Pixels counted;
+  const QRgb base = palette.color(QPalette::Base).rgb();
+  const QRgb highlight = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+  for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (pixel == highlight) {
+        ++counted.highlight;
+      } else if (pixel != base) {
+        ++counted.ink;
+      }
+    }
+  }
+  return counted;
+}
+
+TEST_F(TextViewTest, PaintsTheVisibleLinesAndTheSelection) {
+  view->SetText(u"first line\nsecond line\nthird");
+  view->Select(13, 18);  // within the second line
+  const QImage image = view->viewport()->grab().toImage();
+  const int height = static_cast<int>(view->CharacterRect(0).height());
+  const int top = static_cast<int>(view->CharacterRect(0).top());
+  const auto band = [&](int line) {
+    const double scale = image.devicePixelRatio();
+    return CountPixels(image, static_cast<int>((top + line * height) * scale),
+                       static_cast<int>((top + (line + 1) * height) * scale), view->palette());
+  };
+  EXPECT_GT(band(0).ink, 20);
+  EXPECT_EQ(band(0).highlight, 0);
+  EXPECT_GT(band(1).highlight, 50);
+  EXPECT_GT(band(2).ink, 20);
+  EXPECT_EQ(band(3).ink + band(3).highlight, 0);
+}
+
+TEST_F(TextViewTest, PaintsTheVisibleStretchOfAVeryLongLine) {
+  std::u16string line;
+  for (int i = 0; i < 20000; ++i) line += u"word\t";
+  line += u"END";
+  view->SetText(line);
+  Key(Qt::Key_End);
+  EXPECT_GT(view->horizontalScrollBar()->value(), 100000);
+  const QImage image = view->viewport()->grab().toImage();
+  const int bottom = static_cast<int>((view->CaretRect().bottom() + 1) * image.devicePixelRatio());
+  EXPECT_GT(CountPixels(image, 0, bottom, view->palette()).ink, 40);
+  // The caret's x comes from remembered checkpoints: it must match a walk from the start.
+  const qreal end = view->CaretRect().left();
+  view->Select(line.size() - 3, line.size() - 3);
+  const qreal beforeEnd = view->CaretRect().left();
+  EXPECT_LT(beforeEnd, end);
+  EXPECT_EQ(view->OffsetAt({end + 1, view->CaretRect().center().y()}), line.size());
+}
+
+TEST_F(TextViewTest, ReadOnlyRefusesEditsButSelectsAndCopies) {
+  const std::u16string text = u"a\rb\r\nc";
+  view->SetText(text);
+  view->SetReadOnly(true);
+  QTest::keyClicks(view, "xyz");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Backspace);
+  Key(Qt::Key_Delete);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("q"));
+  QApplication::sendEvent(view, &commit);
+  EXPECT_EQ(Text(), text);
+
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\rb\r\nc"));
+  view->SetReadOnly(false);
+  view->Select(1, 1);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"aa\rb\r\nc\rb\r\nc");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), text);
+}
+
+TEST_F(TextViewTest, FocusShowsTheCaretAndLosingItHidesIt) {
+  EXPECT_TRUE(view->CaretShown());
+  other->setFocus();
+  EXPECT_FALSE(view->CaretShown());
+  view->setFocus();
+  EXPECT_TRUE(view->CaretShown());
+}
+
+TEST_F(TextViewTest, InputMethodPreEditAndCommit) {
+  view->SetText(u"ab");
+  view->Select(1, 1);
+  const qreal caretBefore = view->CaretRect().left();
+  QInputMethodEvent preEdit(QStringLiteral("ni"), {});
+  QApplication::sendEvent(view, &preEdit);
+  EXPECT_EQ(Text(), u"ab");
+  EXPECT_EQ(view->PreEdit(), QStringLiteral("ni"));
+  EXPECT_GT(view->CaretRect().left(), caretBefore);
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("\xE4\xBD\xA0"));
+  QApplication::sendEvent(view, &commit);
+  EXPECT_EQ(Text(), u"a\u4F60b");
+  EXPECT_TRUE(view->PreEdit().isEmpty());
+  EXPECT_EQ(view->Caret(), 2u);
+
+  // A commit that replaces the character before the caret, as some input methods correct.
+  QInputMethodEvent correct;
+  correct.setCommitString(QStringLiteral("Z"), -1, 1);
+  QApplication::sendEvent(view, &correct);
+  EXPECT_EQ(Text(), u"aZb");
+
+  const QWidget* widget = view;
+  EXPECT_EQ(widget->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("aZb"));
+  EXPECT_EQ(widget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+  const QRect caret = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  EXPECT_EQ(caret, view->CaretRect().translated(view->viewport()->pos()).toAlignedRect());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"a\u4F60b");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(TextViewTest, AccessibleTextCaretAndSelection) {
+  QAccessible::setActive(true);
+  const std::u16string text = u"one\r\ntwo\0three"s;
+  view->SetText(text);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+  QAccessibleTextInterface* textInterface = accessible->textInterface();
+  ASSERT_NE(textInterface, nullptr);
+  EXPECT_EQ(textInterface->characterCount(), static_cast<int>(text.size()));
+  const QString all = textInterface->text(0, textInterface->characterCount());
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(all.utf16()), all.size()), text);
+  EXPECT_EQ(accessible->text(QAccessible::Value), all);
+
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(textInterface->cursorPosition(), 6);
+  int start = -1;
+  int end = -1;
+  ASSERT_EQ(textInterface->selectionCount(), 1);
+  textInterface->selection(0, &start, &end);
+  EXPECT_EQ(start, 5);
+  EXPECT_EQ(end, 6);
+
+  textInterface->setSelection(0, 0, 3);
+  EXPECT_EQ(view->SelectedText(), u"one");
+  const QRect r = textInterface->characterRect(6);
+  EXPECT_EQ(textInterface->offsetAtPoint(r.topLeft() + QPoint(1, r.height() / 2)), 6);
+
+  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+  ASSERT_NE(editable, nullptr);
+  editable->insertText(3, QStringLiteral("!"));
+  EXPECT_EQ(Text(), u"one!\r\ntwo\0three"s);
+  EXPECT_TRUE(accessible->state().editable);
+
+  view->SetReadOnly(true);
+  EXPECT_TRUE(accessible->state().readOnly);
+  editable->deleteText(0, 3);
+  EXPECT_EQ(Text(), u"one!\r\ntwo\0three"s);
+  QAccessible::setActive(false);
+}
+
+}  // namespace
+}  // namespace win::qt::text_view
