@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
+#include <vector>
 
 namespace win::qt::text_view {
 namespace {
@@ -189,21 +190,22 @@ TEST_F(TextViewTest, EnterInsertsTheDocumentsMostFrequentBreak) {
 }
 
 TEST_F(TextViewTest, EnterFollowsTheStyleAsEditsChangeIt) {
-  // CR, "X", LF: LF is the most frequent until deleting the X makes the CR and LF a pair.
-  view->SetText(u"p\rX\nq\n");
+  // One lone CR, two LF, one CR LF: LF until deleting the X makes the CR and an LF a pair.
+  view->SetText(u"p\rX\nq\n\r\n");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(), u"p\rX\nq\n\r\n\n");
   view->Select(3, 3);
   Key(Qt::Key_Backspace);
-  EXPECT_EQ(Text(), u"p\r\nq\n");
   Key(Qt::Key_End, Qt::ControlModifier);
   Key(Qt::Key_Return);
-  EXPECT_EQ(Text(), u"p\r\nq\n\r\n");
+  EXPECT_EQ(Text(), u"p\r\nq\n\r\n\n\r\n");
   // Undo brings the lone CR and LF back, and Enter sees them.
-  Key(Qt::Key_Z, Qt::ControlModifier);
-  Key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Text(), u"p\rX\nq\n");
+  for (int step = 0; step < 3; ++step) Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"p\rX\nq\n\r\n");
   Key(Qt::Key_End, Qt::ControlModifier);
   Key(Qt::Key_Return);
-  EXPECT_EQ(Text(), u"p\rX\nq\n\n");
+  EXPECT_EQ(Text(), u"p\rX\nq\n\r\n\n");
 }
 
 TEST_F(TextViewTest, EachLineBreakStyleIsOneLineAndOtherControlsStayOnTheirLine) {
@@ -348,6 +350,50 @@ TEST_F(TextViewTest, PaintsTheVisibleStretchOfAVeryLongLine) {
   const qreal beforeEnd = view->CaretRect().left();
   EXPECT_LT(beforeEnd, end);
   EXPECT_EQ(view->OffsetAt({end + 1, view->CaretRect().center().y()}), line.size());
+}
+
+TEST_F(TextViewTest, LongLinePositionsFollowEditsBeforeThem) {
+  std::u16string longLine;
+  std::u16string otherLine;
+  for (int i = 0; i < 600; ++i) {
+    longLine += u"ab\tcd ";
+    otherLine += u"WWWWW\t";
+  }
+  TextView fresh(&top);
+  fresh.resize(view->size());
+  // The x of every tenth offset of the line, from its start, as a view that never saw the
+  // text before measures it.
+  const auto xs = [](TextView& v, std::size_t line) {
+    const std::size_t start = v.Buffer().LineStart(line);
+    const std::size_t end = v.Buffer().LineEnd(line);
+    std::vector<qreal> found;
+    for (std::size_t at = start; at <= end; at += 10)
+      found.push_back(v.CharacterRect(at).left() - v.CharacterRect(start).left());
+    return found;
+  };
+  const auto expectSameAsFresh = [&](std::size_t line) {
+    fresh.SetText(view->Buffer().Text());
+    EXPECT_EQ(xs(*view, line), xs(fresh, line));
+  };
+  view->SetText(u"short\n" + longLine + u"\n" + otherLine);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_End);
+  xs(*view, 2);  // remembers positions on the second long line too
+  const std::vector<qreal> before = xs(*view, 1);
+
+  view->Select(11, 11);
+  QTest::keyClicks(view, "WWW");
+  expectSameAsFresh(1);
+  EXPECT_NE(xs(*view, 1), before);
+
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_Return);  // both long lines move down one
+  expectSameAsFresh(2);
+  expectSameAsFresh(3);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  expectSameAsFresh(1);
+  EXPECT_EQ(xs(*view, 1), before);
 }
 
 TEST_F(TextViewTest, ReadOnlyRefusesEditsButSelectsAndCopies) {
