@@ -1,0 +1,171 @@
+// The text view alone over the text engine on the offscreen platform, which draws into memory:
+// 100 MiB of ordinary lines, and 10 lines of 1 MiB each. Every timed step ends with the
+// synchronous repaint the user would wait for.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "qt/text_view/text_view.h"
+
+namespace {
+
+using win::qt::text_view::TextView;
+
+constexpr std::size_t kDocumentBytes = 100 * 1024 * 1024;
+
+// Lines of 20 to 120 characters of prose-like ASCII ending in LF, as the engine's benchmark
+// makes them.
+std::string MakeLines() {
+  std::mt19937 random(2004);
+  std::uniform_int_distribution<int> lineLength(20, 120);
+  std::uniform_int_distribution<int> letter(0, 25);
+  std::string text;
+  text.reserve(kDocumentBytes + 256);
+  while (text.size() < kDocumentBytes) {
+    const int length = lineLength(random);
+    for (int i = 0; i < length; ++i)
+      text.push_back(i % 7 == 6 ? ' ' : static_cast<char>('a' + letter(random)));
+    text.push_back('\n');
+  }
+  text.resize(kDocumentBytes);
+  return text;
+}
+
+std::string MakeLongLines() {
+  std::string text;
+  for (int line = 0; line < 10; ++line) {
+    for (int i = 0; i < 1024 * 1024; ++i) text.push_back(i % 7 == 6 ? ' ' : 'a' + i % 26);
+    text.push_back('\n');
+  }
+  return text;
+}
+
+struct Shown {
+  QWidget top;
+  TextView* view = new TextView(&top);
+
+  explicit Shown(std::string bytes) {
+    top.resize(800, 600);
+    view->setGeometry(top.rect());
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    std::optional<text::TextBuffer> buffer = text::TextBuffer::FromStorage(std::move(bytes));
+    if (!buffer) std::abort();
+    view->Load(std::move(*buffer));
+    top.show();
+    QApplication::setActiveWindow(&top);
+    if (!QTest::qWaitForWindowActive(&top)) std::abort();
+    view->setFocus();
+    view->viewport()->repaint();
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(view, key, modifiers);
+    view->viewport()->repaint();
+  }
+};
+
+Shown& Lines() {
+  static Shown shown(MakeLines());
+  return shown;
+}
+
+Shown& LongLines() {
+  static Shown shown(MakeLongLines());
+  return shown;
+}
+
+void BM_Open(benchmark::State& state) {
+  const std::string bytes = MakeLines();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string copy = bytes;
+    state.ResumeTiming();
+    Shown shown(std::move(copy));
+    benchmark::DoNotOptimize(shown.view);
+  }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+void BM_TypeInTheMiddle(benchmark::State& state) {
+  Shown& shown = Lines();
+  const std::size_t middle = shown.view->Buffer().Length() / 2;
+  shown.view->Select(middle, middle);
+  for (auto _ : state) shown.Key(Qt::Key_X);
+}
+BENCHMARK(BM_TypeInTheMiddle)->Unit(benchmark::kMicrosecond);
+
+void BM_CaretDown(benchmark::State& state) {
+  Shown& shown = Lines();
+  shown.view->Select(0, 0);
+  for (auto _ : state) shown.Key(Qt::Key_Down);
+}
+BENCHMARK(BM_CaretDown)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDown(benchmark::State& state) {
+  Shown& shown = Lines();
+  shown.view->Select(0, 0);
+  for (auto _ : state) shown.Key(Qt::Key_PageDown);
+}
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMicrosecond);
+
+void BM_JumpToEndAndBack(benchmark::State& state) {
+  Shown& shown = Lines();
+  bool end = true;
+  for (auto _ : state) {
+    shown.Key(end ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+    end = !end;
+  }
+}
+BENCHMARK(BM_JumpToEndAndBack)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectAll(benchmark::State& state) {
+  Shown& shown = Lines();
+  for (auto _ : state) {
+    shown.view->Select(0, 0);
+    shown.Key(Qt::Key_A, Qt::ControlModifier);
+  }
+}
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeAtTheEndOfALongLine(benchmark::State& state) {
+  Shown& shown = LongLines();
+  const std::size_t end = shown.view->Buffer().LineEnd(4);
+  shown.view->Select(end, end);
+  for (auto _ : state) shown.Key(Qt::Key_X);
+}
+BENCHMARK(BM_TypeAtTheEndOfALongLine)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollALongLineSideways(benchmark::State& state) {
+  Shown& shown = LongLines();
+  shown.view->Select(0, 0);
+  QScrollBar* bar = shown.view->horizontalScrollBar();
+  shown.view->Select(shown.view->Buffer().LineEnd(0), shown.view->Buffer().LineEnd(0));
+  bool left = true;
+  for (auto _ : state) {
+    bar->setValue(bar->value() + (left ? -bar->pageStep() : bar->pageStep()));
+    shown.view->viewport()->repaint();
+    left = !left;
+  }
+}
+BENCHMARK(BM_ScrollALongLineSideways)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
