@@ -464,7 +464,6 @@ TEST_F(TextViewTest, InputMethodPreEditAndCommit) {
 }
 
 TEST_F(TextViewTest, AccessibleTextCaretAndSelection) {
-  QAccessible::setActive(true);
   const std::u16string text = u"one\r\ntwo\0three"s;
   view->SetText(text);
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
@@ -502,7 +501,6 @@ TEST_F(TextViewTest, AccessibleTextCaretAndSelection) {
   EXPECT_TRUE(accessible->state().readOnly);
   editable->deleteText(0, 3);
   EXPECT_EQ(Text(), u"one!\r\ntwo\0three"s);
-  QAccessible::setActive(false);
 }
 
 }  // namespace
