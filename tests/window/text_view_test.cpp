@@ -12,7 +12,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <string>
 #include <vector>
@@ -419,6 +421,57 @@ TEST_F(TextViewTest, ReadOnlyRefusesEditsButSelectsAndCopies) {
   EXPECT_EQ(Text(), u"aa\rb\r\nc\rb\r\nc");
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Text(), text);
+}
+
+// Opens the view's context menu, notes which items are enabled, and chooses the one named.
+std::map<QString, bool> ChooseFromContextMenu(TextView* view, const QString& choice) {
+  std::map<QString, bool> enabled;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      const QString name = action->text().remove(u'&');
+      enabled[name] = action->isEnabled();
+      if (name == choice) chosen = action;
+    }
+    menu->close();
+    if (chosen && chosen->isEnabled()) chosen->trigger();
+  });
+  const QPoint at = view->viewport()->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &event);
+  return enabled;
+}
+
+TEST_F(TextViewTest, ContextMenuRunsTheOwnersClipboardCommands) {
+  std::vector<std::string> ran;
+  view->SetHandlers({.changed = {},
+                     .selectionChanged = {},
+                     .cut = [&] { ran.push_back("cut"); },
+                     .copy = [&] { ran.push_back("copy"); },
+                     .paste = [&] { ran.push_back("paste"); }});
+  view->SetText(u"abc");
+  view->Select(0, 2);
+  ChooseFromContextMenu(view, QStringLiteral("Cut"));
+  ChooseFromContextMenu(view, QStringLiteral("Copy"));
+  ChooseFromContextMenu(view, QStringLiteral("Paste"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"cut", "copy", "paste"}));
+
+  ChooseFromContextMenu(view, QStringLiteral("Delete"));
+  EXPECT_EQ(Text(), u"c");
+  ChooseFromContextMenu(view, QStringLiteral("Undo"));
+  EXPECT_EQ(Text(), u"abc");
+  view->SetReadOnly(true);
+  const std::map<QString, bool> enabled = ChooseFromContextMenu(view, QString());
+  EXPECT_EQ(enabled, (std::map<QString, bool>{{"Undo", false},
+                                              {"Redo", false},
+                                              {"Cut", false},
+                                              {"Copy", true},
+                                              {"Paste", false},
+                                              {"Delete", false},
+                                              {"Select All", true}}));
 }
 
 TEST_F(TextViewTest, FocusShowsTheCaretAndLosingItHidesIt) {

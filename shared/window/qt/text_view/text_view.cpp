@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -737,6 +738,31 @@ bool TextView::HandleEditKey(QKeyEvent* event) {
     return true;
   }
   return false;
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  const bool selected = Selection().length > 0;
+  const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled,
+                       auto run) {
+    QAction* action = menu.addAction(label, this, run);
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+  };
+  add(QStringLiteral("&Undo"), QKeySequence::Undo, !readOnly_ && buffer_.CanUndo(),
+      [this] { Undo(); });
+  add(QStringLiteral("&Redo"), QKeySequence::Redo, !readOnly_ && buffer_.CanRedo(),
+      [this] { Redo(); });
+  menu.addSeparator();
+  add(QStringLiteral("Cu&t"), QKeySequence::Cut, !readOnly_ && selected, [this] { Cut(); });
+  add(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { Copy(); });
+  add(QStringLiteral("&Paste"), QKeySequence::Paste, !readOnly_, [this] { Paste(); });
+  add(QStringLiteral("Delete"), QKeySequence::Delete, !readOnly_ && selected,
+      [this] { ReplaceSelection(u"", text::EditKind::Command); });
+  menu.addSeparator();
+  add(QStringLiteral("Select &All"), QKeySequence::SelectAll, buffer_.Length() > 0,
+      [this] { Select(0, buffer_.Length()); });
+  menu.exec(event->globalPos());
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
