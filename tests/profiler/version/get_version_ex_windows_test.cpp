@@ -1,5 +1,14 @@
 // The version service on Windows is the platform's: these tests hold our record against the
-// platform's own answer, with the platform's headers included before ours.
+// platform's own answer. Our public headers come before the platform's here and after them in
+// the other Windows tests, so that both orders compile.
+#include "adapter/module1.h"
+#include "document/document_file.h"
+#include "version/ansi_code_page.h"
+#include "version/get_version_ex.h"
+#include "version/module2.h"
+#include "version/os_version_info.h"
+#include "version/version_source.h"
+
 #include <windows.h>
 #include <nb30.h>
 
@@ -7,10 +16,6 @@
 
 #include <cstddef>
 #include <cstring>
-
-#include "version/get_version_ex.h"
-#include "version/module2.h"
-#include "version/os_version_info.h"
 
 namespace {
 

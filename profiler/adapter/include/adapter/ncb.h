@@ -1,7 +1,8 @@
 #pragma once
 // The NetBIOS request record and the one call that takes it. On Linux, Netbios is our own
-// stand-in (netbios_linux.cpp); the record keeps the platform's field order and names so that
-// the module reads the same on either side.
+// stand-in (netbios_linux.cpp); on Windows it hands the request to the platform's
+// (netbios_windows.cpp). The record keeps the platform's field order and names so that the
+// module reads the same on either side.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the process heap and the memory copy that the adapter query uses.
+// The process heap and the memory copy that the adapter query uses: the platform's heap on
+// Windows, a stand-in over the C library on Linux.
 
 #include <cstddef>
 #include <cstdint>
