@@ -33,9 +33,9 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ostiv-wine.XXXXXX")
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and asking for them would stall the set-up.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine takes the ANSI code page from the locale its server starts with; the code-page tests
-# expect the Western European one.
-export LC_ALL=C.UTF-8 LANG=en_US.UTF-8
+# Wine takes the ANSI code page from the locale: the Western European one for the run, which
+# the code-page tests are told to expect (a test that sets another locale says so itself).
+export LC_ALL=C.UTF-8 LANG=en_US.UTF-8 OSTIV_EXPECT_ACP=1252
 cleanup() {
   "$wine_bin/wineserver" -k >/dev/null 2>&1 || true
   "$wine_bin/wineserver" -w >/dev/null 2>&1 || true

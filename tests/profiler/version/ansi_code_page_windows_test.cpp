@@ -1,21 +1,32 @@
-// The ANSI code page on Windows is GetACP()'s. Wine takes it from LANG when its server starts;
-// these cases hold for the Western European code page that an English or C.UTF-8 LANG gives.
+// The ANSI code page on Windows is GetACP()'s, which Wine takes from the locale (LANG). Each
+// fixture holds for one code page and skips under any other, unless OSTIV_EXPECT_ACP names its
+// code page: the run made for it must not pass by skipping.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "version/ansi_code_page.h"
 
 namespace {
 
-class WesternCodePage : public testing::Test {
+template <UINT CodePage>
+class AnsiCodePageTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (GetACP() != 1252) GTEST_SKIP() << "ANSI code page " << GetACP() << ", not 1252";
+    if (GetACP() == CodePage) return;
+    const char* expected = std::getenv("OSTIV_EXPECT_ACP");
+    if (expected != nullptr && std::to_string(CodePage) == expected) {
+      FAIL() << "ANSI code page " << GetACP() << ", expected " << CodePage;
+    }
+    GTEST_SKIP() << "ANSI code page " << GetACP() << ", not " << CodePage;
   }
 };
+
+using WesternCodePage = AnsiCodePageTest<1252>;
+using JapaneseCodePage = AnsiCodePageTest<932>;
 
 TEST_F(WesternCodePage, DecodesEveryByteInItsPlace) {
   const std::u16string text = Module2::AnsiToUtf16(std::string("A\x80\xE4\0z\0", 6));
@@ -38,6 +49,20 @@ TEST_F(WesternCodePage, EncodesWholeCharactersWithinTheLimit) {
   for (const Case& c : cases) {
     EXPECT_EQ(Module2::Utf8ToAnsi(c.utf8, c.maxBytes), c.expected) << c.utf8;
   }
+}
+
+TEST_F(JapaneseCodePage, DecodesDoubleByteCharactersAndMarksBrokenOnes) {
+  // A lead byte before a byte that cannot follow it, and one cut off by the end of the field:
+  // each stands for one U+FFFD, and what follows is read afresh.
+  const std::u16string text = Module2::AnsiToUtf16("\x82\xA0" "a\x82 \x93\xFA\x82");
+  EXPECT_EQ(text, u"\u3042a\uFFFD \u65E5\uFFFD");
+}
+
+TEST_F(JapaneseCodePage, EncodesWholeCharactersWithinTheLimit) {
+  // "\u3042\u65E5" takes four bytes: with room for three, the second character is left out
+  // whole rather than cut after its lead byte.
+  EXPECT_EQ(Module2::Utf8ToAnsi("\xE3\x81\x82\xE6\x97\xA5", 3), "\x82\xA0");
+  EXPECT_EQ(Module2::Utf8ToAnsi("\xE3\x81\x82\xC3\xA4x", 127), "\x82\xA0?x");
 }
 
 }  // namespace
