@@ -50,8 +50,9 @@ std::string Utf8(const std::wstring& text) {
 // platform resolves the whole chain; a name that is no link is kept as the user gave it.
 std::wstring ResolveLink(const std::wstring& path, DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
-  FileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FileHandle file(CreateFileW(path.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.IsOpen()) return path;
   std::wstring resolved(MAX_PATH, L'\0');
   DWORD length = GetFinalPathNameByHandleW(file.handle, resolved.data(),
@@ -129,7 +130,8 @@ std::optional<win::PlatformError> WriteInPlace(const Target& target, std::string
   if (!file.IsOpen()) return Fail(GetLastError(), target);
   FILE_ALLOCATION_INFO allocation{};
   allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
-  if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation, sizeof allocation)) {
+  if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
+                                  sizeof allocation)) {
     const DWORD error = GetLastError();
     if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
         error != ERROR_CALL_NOT_IMPLEMENTED) {
@@ -153,7 +155,8 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   Target target;
   const std::wstring chosen = detail::WidePath(path);
   DWORD attributes = GetFileAttributesW(chosen.c_str());
-  target.widePath = attributes == INVALID_FILE_ATTRIBUTES ? chosen : ResolveLink(chosen, attributes);
+  target.widePath =
+      attributes == INVALID_FILE_ATTRIBUTES ? chosen : ResolveLink(chosen, attributes);
   target.path = target.widePath == chosen ? path : Utf8(target.widePath);
   target.shown = target.path == path ? path : target.path + ", named by the link " + path;
   if (target.widePath != chosen) attributes = GetFileAttributesW(target.widePath.c_str());

@@ -57,7 +57,8 @@ std::string EveryByte() {
 }
 
 TEST_F(DocumentFileWindows, WritesAndReadsBackEveryByteUnderAnyName) {
-  for (const std::u8string& name : {std::u8string(u8"plain.txt"), std::u8string(u8"日本語 ä 😀.txt")}) {
+  for (const std::u8string& name :
+       {std::u8string(u8"plain.txt"), std::u8string(u8"日本語 ä 😀.txt")}) {
     const std::string path = Path(name);
     ASSERT_EQ(WriteDocumentFile(path, EveryByte()), std::nullopt);
     const auto read = ReadDocumentFile(path);
