@@ -17,7 +17,7 @@ static_assert(sizeof(AdapterStatusReply) == kAdapterStatusBufferLength);
 // A local adapter's status is asked for by the name "*" padded with spaces; plain ASCII, so the
 // same bytes in any ANSI code page.
 constexpr char kLocalAdapterCallName[] = "*               ";
-static_assert(sizeof(kLocalAdapterCallName) - 1 == platform::NCBNAMSZ);
+static_assert(sizeof(kLocalAdapterCallName) - 1 == platform::kNcbNameSize);
 
 // Hex digits of a byte without leading zeros ("0" for zero).
 std::u16string HexDigits(std::uint8_t byte) {
@@ -44,19 +44,19 @@ std::u16string ReadAdapterAddress() { return ReadAdapterAddress(AdapterServices{
 
 std::u16string ReadAdapterAddress(const AdapterServices& services) {
   platform::NCB ncb{};
-  ncb.ncb_command = platform::NCBRESET;
+  ncb.ncb_command = platform::kNcbReset;
   // The status request is sent whatever the reset says; a failed reset shows up as zeros.
   services.netbios(&ncb);
 
   // Only these fields change: everything else keeps what the reset left in the block.
-  std::memcpy(ncb.ncb_callname, kLocalAdapterCallName, platform::NCBNAMSZ);
-  ncb.ncb_command = platform::NCBASTAT;
+  std::memcpy(ncb.ncb_callname, kLocalAdapterCallName, platform::kNcbNameSize);
+  ncb.ncb_command = platform::kNcbAdapterStatus;
   ncb.ncb_lana_num = 0;
   ncb.ncb_length = kAdapterStatusBufferLength;
 
   const platform::HeapHandle heap = services.getProcessHeap();
   void* const block = services.heapAlloc(
-      heap, platform::HEAP_ZERO_MEMORY | platform::HEAP_GENERATE_EXCEPTIONS, ncb.ncb_length);
+      heap, platform::kHeapZeroMemory | platform::kHeapGenerateExceptions, ncb.ncb_length);
   if (block == nullptr) return {};
 
   ncb.ncb_buffer = static_cast<std::uint8_t*>(block);
@@ -65,7 +65,7 @@ std::u16string ReadAdapterAddress(const AdapterServices& services) {
 
   // The service may have shortened ncb_length to what it wrote; the block is still 680 bytes.
   AdapterStatusReply reply;
-  platform::RtlMoveMemory(&reply, block, kAdapterStatusBufferLength);
+  platform::MoveBytes(&reply, block, kAdapterStatusBufferLength);
   std::u16string text = FormatAdapterAddress(reply.adapter_address);
 
   services.heapFree(heap, 0, block);

@@ -56,10 +56,10 @@ std::optional<HardwareAddress> LanAdapterAddress(std::span<const NetworkInterfac
 NetbiosReturnCode AnswerNetbios(
     NCB& ncb, const std::function<std::vector<NetworkInterface>()>& listInterfaces) {
   switch (ncb.ncb_command) {
-    case NCBRESET:
+    case kNcbReset:
       // Nothing to set up: the adapters are the system's and always ready.
       return Finish(ncb, NetbiosReturnCode::Success);
-    case NCBASTAT:
+    case kNcbAdapterStatus:
       return AnswerAdapterStatus(ncb, listInterfaces);
     default:
       return Finish(ncb, NetbiosReturnCode::IllegalCommand);

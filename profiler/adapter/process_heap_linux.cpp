@@ -17,7 +17,7 @@ void* HeapAlloc(HeapHandle heap, std::uint32_t flags, std::size_t bytes) {
   if (heap == nullptr) return nullptr;
   // A zero-byte request still gets a distinct block that HeapFree accepts.
   const std::size_t size = bytes == 0 ? 1 : bytes;
-  return (flags & HEAP_ZERO_MEMORY) != 0 ? std::calloc(1, size) : std::malloc(size);
+  return (flags & kHeapZeroMemory) != 0 ? std::calloc(1, size) : std::malloc(size);
 }
 
 bool HeapFree(HeapHandle heap, std::uint32_t /*flags*/, void* block) {
@@ -26,7 +26,7 @@ bool HeapFree(HeapHandle heap, std::uint32_t /*flags*/, void* block) {
   return true;
 }
 
-void RtlMoveMemory(void* destination, const void* source, std::size_t bytes) {
+void MoveBytes(void* destination, const void* source, std::size_t bytes) {
   std::memmove(destination, source, bytes);
 }
 

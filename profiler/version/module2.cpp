@@ -13,6 +13,11 @@ namespace {
 
 // The numeric fields are compared as signed 32-bit values: a major version of 0xFFFFFFFF is -1,
 // never a large positive number.
+// The platform identifiers as the signed values the fields are compared as.
+constexpr std::int32_t kWin32s = static_cast<std::int32_t>(kPlatformWin32s);
+constexpr std::int32_t kWin32Windows = static_cast<std::int32_t>(kPlatformWin32Windows);
+constexpr std::int32_t kWin32Nt = static_cast<std::int32_t>(kPlatformWin32Nt);
+
 struct SignedVersion {
   std::int32_t Platform;
   std::int32_t Major;
@@ -49,46 +54,46 @@ bool QueryOsVersion(OSVERSIONINFOA& record) {
 
 bool IsWin95() {
   const auto v = QuerySignedVersion();
-  return v && v->Platform == 1 && v->Major == 4 && v->Minor == 0;
+  return v && v->Platform == kWin32Windows && v->Major == 4 && v->Minor == 0;
 }
 
 bool IsWin98() {
   const auto v = QuerySignedVersion();
   // The platform test covers both alternatives: an NT record of version 4.1 is NT 4, not 98.
-  return v && v->Platform == 1 && (v->Major > 4 || (v->Major == 4 && v->Minor > 0));
+  return v && v->Platform == kWin32Windows && (v->Major > 4 || (v->Major == 4 && v->Minor > 0));
 }
 
 bool IsWinME() {
   const auto v = QuerySignedVersion();
-  return v && v->Platform == 1 && v->Major == 4 && v->Minor == 90;
+  return v && v->Platform == kWin32Windows && v->Major == 4 && v->Minor == 90;
 }
 
 bool IsWinNT4() {
   const auto v = QuerySignedVersion();
-  return v && v->Platform == 2 && v->Major == 4;
+  return v && v->Platform == kWin32Nt && v->Major == 4;
 }
 
 bool IsWin2000() {
   const auto v = QuerySignedVersion();
-  return v && v->Platform == 2 && v->Major == 5 && v->Minor == 0;
+  return v && v->Platform == kWin32Nt && v->Major == 5 && v->Minor == 0;
 }
 
 bool IsWinXP() {
   const auto v = QuerySignedVersion();
-  return v && v->Platform == 2 && v->Major == 5 && v->Minor == 1;
+  return v && v->Platform == kWin32Nt && v->Major == 5 && v->Minor == 1;
 }
 
 std::u16string GetWinVer() {
   const auto v = QuerySignedVersion();
   if (!v) return {};
   switch (v->Platform) {
-    case 0:
+    case kWin32s:
       return u"32s";
-    case 1:  // the 95/98/ME family is told apart by the minor version alone
+    case kWin32Windows:  // the 95/98/ME family is told apart by the minor version alone
       if (v->Minor == 0) return u"95";
       if (v->Minor == 90) return u"ME";
       return u"98";
-    case 2:
+    case kWin32Nt:
       if (v->Major == 3) {
         switch (v->Minor) {
           case 0: return u"NT3";
@@ -118,13 +123,13 @@ void GetVersionDetails(VersionDetails& details) {
 
   details.PlatformId = platform;
 
-  if (platform == 0) {
+  if (platform == kWin32s) {
     details.VersionName = u"Win32s";
-  } else if (platform == 2) {
+  } else if (platform == kWin32Nt) {
     details.VersionName = u"Windows NT";
     if (major == 5 && minor == 0) details.VersionName = u"Windows 2000";
     if (major == 5 && minor == 1) details.VersionName = u"Windows XP";
-  } else if (platform == 1) {
+  } else if (platform == kWin32Windows) {
     if (minor == 0) {
       details.VersionName = u"Windows 95";
     } else if (minor == 90) {

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Module1::AdapterServices services;
   services.netbios = [&](NCB* ncb) {
     FUZZ_EXPECT(ncb != nullptr);
-    if (ncb->ncb_command == platform::NCBRESET) {
+    if (ncb->ncb_command == platform::kNcbReset) {
       ++resets;
       // A reset may leave anything in the fields a status request does not set.
       ncb->ncb_retcode = leftovers[0];
@@ -81,11 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return NetbiosReturnCode::Success;
     }
     ++statusRequests;
-    FUZZ_EXPECT(ncb->ncb_command == platform::NCBASTAT);
+    FUZZ_EXPECT(ncb->ncb_command == platform::kNcbAdapterStatus);
     FUZZ_EXPECT(ncb->ncb_lana_num == 0);
     FUZZ_EXPECT(ncb->ncb_length == kReplySize);
     FUZZ_EXPECT(ncb->ncb_buffer != nullptr);
-    FUZZ_EXPECT(std::memcmp(ncb->ncb_callname, "*               ", platform::NCBNAMSZ) == 0);
+    FUZZ_EXPECT(std::memcmp(ncb->ncb_callname, "*               ", platform::kNcbNameSize) == 0);
     if (statusFails) return NetbiosReturnCode::InvalidAdapter;
     written = std::min<std::size_t>(replyLength, ncb->ncb_length);
     // The whole length the block claims is written to, so a block shorter than that is caught.
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   services.heapAlloc = [&](platform::HeapHandle heap, std::uint32_t flags, std::size_t bytes) {
     ++allocations;
     FUZZ_EXPECT(bytes == kReplySize);
-    FUZZ_EXPECT((flags & platform::HEAP_ZERO_MEMORY) != 0);
+    FUZZ_EXPECT((flags & platform::kHeapZeroMemory) != 0);
     if (heapFails) return static_cast<void*>(nullptr);
     allocated = platform::HeapAlloc(heap, flags, bytes);
     return allocated;

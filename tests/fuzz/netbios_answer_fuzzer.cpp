@@ -97,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !buffer || std::all_of(buffer.get(), buffer.get() + length,
                              [](std::uint8_t byte) { return byte == kUntouched; });
 
-  if (ncb.ncb_command != platform::NCBASTAT) {
+  if (ncb.ncb_command != platform::kNcbAdapterStatus) {
     FUZZ_EXPECT(listings == 0);
     FUZZ_EXPECT(untouched);
-    FUZZ_EXPECT(result == (ncb.ncb_command == platform::NCBRESET
+    FUZZ_EXPECT(result == (ncb.ncb_command == platform::kNcbReset
                                ? NetbiosReturnCode::Success
                                : NetbiosReturnCode::IllegalCommand));
     return 0;

@@ -58,7 +58,7 @@ struct ProfilerTest : testing::Test {
   Module1::AdapterServices ScriptedAdapter() {
     Module1::AdapterServices services;
     services.netbios = [this](platform::NCB* ncb) {
-      if (ncb->ncb_command == platform::NCBASTAT) {
+      if (ncb->ncb_command == platform::kNcbAdapterStatus) {
         ++statusRequests;
         std::copy(ScriptedAddress.begin(), ScriptedAddress.end(), ncb->ncb_buffer);
       }

@@ -1,7 +1,8 @@
 #include "document/charset.h"
 
-#include <langinfo.h>
-#include <strings.h>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "text_codecs.h"
 
@@ -9,23 +10,22 @@ namespace editor {
 
 Charset Utf8Charset() { return Charset{"UTF-8"}; }
 
-Charset LocaleCharset() {
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || *codeset == '\0' || strcasecmp(codeset, "ANSI_X3.4-1968") == 0 ||
-      strcasecmp(codeset, "ASCII") == 0 || strcasecmp(codeset, "US-ASCII") == 0) {
-    return Utf8Charset();
-  }
-  return Charset{codeset};
-}
-
 bool IsUtf8(const Charset& charset) {
-  return strcasecmp(charset.name.c_str(), "UTF-8") == 0 ||
-         strcasecmp(charset.name.c_str(), "UTF8") == 0;
+  // "CP65001" is how the Windows build names the UTF-8 code page.
+  for (const std::string_view name : {"UTF-8", "UTF8", "CP65001"}) {
+    if (std::ranges::equal(charset.name, name, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::u16string DecodeText(std::string_view bytes, const Charset& charset) {
   if (!IsUtf8(charset)) {
-    if (auto text = detail::DecodeWithIconv(bytes, charset.name)) return std::move(*text);
+    if (auto text = detail::DecodeWithSystemCodec(bytes, charset.name)) return std::move(*text);
   }
   return detail::DecodeUtf8(bytes);
 }
@@ -40,7 +40,7 @@ namespace detail {
 
 void AppendEncoded(std::u16string_view text, const Charset& charset,
                    std::optional<std::string_view> lineBreak, std::string& out) {
-  if (!IsUtf8(charset) && AppendWithIconv(text, charset.name, lineBreak, out)) return;
+  if (!IsUtf8(charset) && AppendWithSystemCodec(text, charset.name, lineBreak, out)) return;
   AppendUtf8(text, lineBreak, out);
 }
 

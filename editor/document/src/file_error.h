@@ -1,8 +1,7 @@
 #pragma once
-// Turning a failed system call into the error the user sees: a classic run-time error number
-// and a description that gives the system's reason and names the file.
-
-#include <sys/types.h>
+// The error the user sees for a failed file operation: a classic run-time error number and a
+// description that gives the system's reason and names the file. errno_error.h and
+// windows_file.h turn each system's failures into these.
 
 #include <string>
 #include <string_view>
@@ -11,19 +10,14 @@
 
 namespace editor::detail {
 
-// strerror's text for an errno value.
-std::string SystemReason(int error);
-
 // "<reason>: <shown>", the name shown as text even where its bytes are not valid.
 win::PlatformError FileError(int number, std::string_view reason, std::string_view shown);
 
-// The number for errno, and strerror's text as the reason. A missing file whose folder is
-// missing too is "Path not found" rather than "File not found". shown: how the description
-// names the file, when not by its path.
-win::PlatformError ErrorFromErrno(int error, const std::string& path, std::string_view shown = {});
+// The same with a reason that is already text (the Windows build's system messages).
+win::PlatformError FileError(int number, std::u16string reason, std::string_view shown);
 
-// A folder, device, named pipe or socket where a file was expected.
-win::PlatformError NotRegularFileError(mode_t mode, std::string_view shown);
+// A folder, device, named pipe or socket where a file was expected; kind says which ("a folder").
+win::PlatformError NotRegularFileError(std::string_view kind, std::string_view shown);
 
 win::PlatformError OutOfMemoryError(std::string_view shown);
 

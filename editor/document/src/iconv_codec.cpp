@@ -255,16 +255,16 @@ std::u16string DecodeLineByLine(iconv_t decoder, iconv_t encoder, std::string_vi
 
 }  // namespace
 
-bool AppendWithIconv(std::u16string_view text, const std::string& charset,
-                     std::optional<std::string_view> lineBreak, std::string& out) {
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
+                           std::optional<std::string_view> lineBreak, std::string& out) {
   const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
   if (!conversion) return false;
   AppendConverted(static_cast<iconv_t>(conversion.get()), text, lineBreak, out);
   return true;
 }
 
-std::optional<std::u16string> DecodeWithIconv(std::string_view bytes,
-                                              const std::string& charset) {
+std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
+                                                    const std::string& charset) {
   const Conversion decoder = OpenConversion(kNativeUtf16, charset.c_str());
   if (!decoder) return std::nullopt;
   const auto from = static_cast<iconv_t>(decoder.get());

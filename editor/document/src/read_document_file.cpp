@@ -7,6 +7,7 @@
 #include <new>
 
 #include "document/document_file.h"
+#include "errno_error.h"
 #include "file_descriptor.h"
 #include "file_error.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_descriptor.h"
+#include "errno_error.h"
 #include "file_error.h"
 #include "random_name.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/document_file.h"
+#include "errno_error.h"
 #include "file_error.h"
 
 namespace editor::detail {

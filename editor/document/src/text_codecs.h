@@ -1,6 +1,7 @@
 #pragma once
 // The two ways between bytes and UTF-16 behind Charset: a built-in UTF-8 path (the usual
-// locale, and files of a hundred megabytes) and iconv for every other character set.
+// locale, and files of a hundred megabytes) and the system's converter for every other character
+// set: iconv on Linux, the platform's code pages on Windows.
 
 #include <optional>
 #include <string>
@@ -26,12 +27,13 @@ std::u16string DecodeUtf8(std::string_view bytes);
 void AppendUtf8(std::u16string_view text, std::optional<std::string_view> lineBreak,
                 std::string& out);
 
-// nullopt when iconv does not know the character set.
-std::optional<std::u16string> DecodeWithIconv(std::string_view bytes, const std::string& charset);
-bool AppendWithIconv(std::u16string_view text, const std::string& charset,
+// nullopt when the system's converter does not know the character set.
+std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
+                                                    const std::string& charset);
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
                      std::optional<std::string_view> lineBreak, std::string& out);
 
-// Dispatches to the two above; a character set iconv does not know is taken as UTF-8.
+// Dispatches to the two above; a character set the converter does not know is taken as UTF-8.
 void AppendEncoded(std::u16string_view text, const Charset& charset,
                    std::optional<std::string_view> lineBreak, std::string& out);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "document/document_file.h"
+#include "errno_error.h"
 #include "file_attributes.h"
 #include "file_descriptor.h"
 #include "file_error.h"

@@ -93,7 +93,7 @@ class AnswerNetbiosTest : public ::testing::Test {
 
   AnswerNetbiosTest() {
     buffer.fill(kGuard);
-    ncb.ncb_command = platform::NCBASTAT;
+    ncb.ncb_command = platform::kNcbAdapterStatus;
     std::memcpy(ncb.ncb_callname, "*               ", 16);
     ncb.ncb_buffer = buffer.data();
     ncb.ncb_length = static_cast<std::uint16_t>(buffer.size());
@@ -118,7 +118,7 @@ class AnswerNetbiosTest : public ::testing::Test {
 };
 
 TEST_F(AnswerNetbiosTest, ResetSucceedsWithoutLookingAtInterfacesOrBuffer) {
-  ncb.ncb_command = platform::NCBRESET;
+  ncb.ncb_command = platform::kNcbReset;
   ncb.ncb_retcode = 0x99;
   ncb.ncb_cmd_cplt = 0x99;
 
@@ -197,7 +197,7 @@ TEST(NetbiosTest, NullBufferAndNullBlockAreRefusedWithoutCrashing) {
   EXPECT_EQ(platform::Netbios(nullptr), NetbiosReturnCode::IllegalCommand);
 
   NCB ncb{};
-  ncb.ncb_command = platform::NCBASTAT;
+  ncb.ncb_command = platform::kNcbAdapterStatus;
   ncb.ncb_callname[0] = '*';
   ncb.ncb_length = 680;
   EXPECT_EQ(platform::Netbios(&ncb), NetbiosReturnCode::IllegalBuffer);

@@ -21,20 +21,20 @@ TEST(ProcessHeapTest, ZeroMemoryFlagZeroesEvenAReusedBlock) {
   EXPECT_TRUE(platform::HeapFree(heap, 0, dirty));
 
   auto* block = static_cast<std::uint8_t*>(platform::HeapAlloc(
-      heap, platform::HEAP_ZERO_MEMORY | platform::HEAP_GENERATE_EXCEPTIONS, 680));
+      heap, platform::kHeapZeroMemory | platform::kHeapGenerateExceptions, 680));
   ASSERT_NE(block, nullptr);
   EXPECT_TRUE(std::all_of(block, block + 680, [](std::uint8_t byte) { return byte == 0; }));
   EXPECT_TRUE(platform::HeapFree(heap, 0, block));
 }
 
 TEST(ProcessHeapTest, NullHeapGivesNoBlockAndRefusesRelease) {
-  EXPECT_EQ(platform::HeapAlloc(nullptr, platform::HEAP_ZERO_MEMORY, 680), nullptr);
+  EXPECT_EQ(platform::HeapAlloc(nullptr, platform::kHeapZeroMemory, 680), nullptr);
   EXPECT_FALSE(platform::HeapFree(nullptr, 0, nullptr));
 }
 
 TEST(ProcessHeapTest, MoveMemoryHandlesOverlappingRanges) {
   std::array<std::uint8_t, 8> bytes{1, 2, 3, 4, 5, 6, 7, 8};
-  platform::RtlMoveMemory(bytes.data() + 2, bytes.data(), 6);
+  platform::MoveBytes(bytes.data() + 2, bytes.data(), 6);
   EXPECT_EQ(bytes, (std::array<std::uint8_t, 8>{1, 2, 1, 2, 3, 4, 5, 6}));
 }
 

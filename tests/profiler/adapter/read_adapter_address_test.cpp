@@ -70,7 +70,7 @@ struct ScriptedNetbios {
 
   NetbiosReturnCode operator()(NCB* ncb) {
     received.push_back(*ncb);
-    if (ncb->ncb_command == platform::NCBRESET) {
+    if (ncb->ncb_command == platform::kNcbReset) {
       *ncb = ResetLeftovers();
       return NetbiosReturnCode::Success;
     }
@@ -82,7 +82,7 @@ struct ScriptedNetbios {
 };
 
 // A heap that keeps every block until the test ends, so that a block used after its release
-// shows up: releasing fills it with 0xEE. Blocks asked for without HEAP_ZERO_MEMORY come filled
+// shows up: releasing fills it with 0xEE. Blocks asked for without kHeapZeroMemory come filled
 // with 0xCD.
 struct FakeHeap {
   struct Allocation {
@@ -105,7 +105,7 @@ struct FakeHeap {
   void* Allocate(HeapHandle heap, std::uint32_t flags, std::size_t bytes) {
     void* block = nullptr;
     if (!failing) {
-      const bool zero = (flags & platform::HEAP_ZERO_MEMORY) != 0;
+      const bool zero = (flags & platform::kHeapZeroMemory) != 0;
       storage.push_back(std::make_unique<std::vector<std::uint8_t>>(bytes, zero ? 0x00 : 0xCD));
       block = storage.back()->data();
     }
@@ -168,7 +168,7 @@ TEST_F(ReadAdapterAddressTest, ResetGoesOutOnAnAllZeroBlock) {
 
   ASSERT_FALSE(netbios.received.empty());
   NCB expected{};
-  expected.ncb_command = platform::NCBRESET;
+  expected.ncb_command = platform::kNcbReset;
   ExpectSameFields(netbios.received[0], expected);
 }
 
@@ -219,7 +219,7 @@ TEST_F(ReadAdapterAddressTest, FailingHeapGivesTheEmptyTextAndSendsNoStatusReque
   EXPECT_EQ(Module1::ReadAdapterAddress(Services()), u"");
 
   ASSERT_EQ(netbios.received.size(), 1u);
-  EXPECT_EQ(netbios.received[0].ncb_command, platform::NCBRESET);
+  EXPECT_EQ(netbios.received[0].ncb_command, platform::kNcbReset);
   EXPECT_EQ(heap.allocations.size(), 1u);
   EXPECT_TRUE(heap.releases.empty());
 }

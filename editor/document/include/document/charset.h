@@ -16,12 +16,15 @@ namespace editor {
 
 struct Charset {
   // An iconv name ("UTF-8", "ISO-8859-1", "EUC-JP"). UTF-8 takes a built-in path; a name
-  // iconv does not know is read and written as UTF-8.
+  // iconv does not know is read and written as UTF-8. On Windows the name picks a code page of
+  // one- and two-byte characters ("CP1252", "WINDOWS-1251", "ISO-8859-2", "EUC-JP", "SHIFT_JIS",
+  // "GBK", "BIG5", "EUC-KR", "KOI8-R"); any other is read and written as UTF-8 there.
   std::string name;
 };
 
 // The character set of the locale the program set with setlocale(LC_ALL, ""); UTF-8 where the
 // locale names plain ASCII (the C and POSIX locales), as no file of today is meant as 7-bit.
+// On Windows, the ANSI code page ("CP1252"; UTF-8 where that is the ANSI code page).
 Charset LocaleCharset();
 
 Charset Utf8Charset();

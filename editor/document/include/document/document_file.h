@@ -52,6 +52,10 @@ std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string
 // and its old content kept in the user's cache folder until the new content is on disk (a
 // failed write's message names that copy). A target that exists and is not a regular file is
 // refused before anything is written.
+// On Windows the flushed new file replaces the old one with ReplaceFileW, which keeps its
+// attributes and security (MoveFileExW where that fails); a file with the read-only attribute
+// is refused; a link is followed to the file it finally names only when that file exists. The
+// rewrite in place there keeps no recovery copy and does not look for hard links.
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
                                                     std::string_view bytes);
 

@@ -1,18 +1,20 @@
 #pragma once
 // The NetBIOS request record and the one call that takes it. On Linux, Netbios is our own
-// stand-in (netbios_linux.cpp); the record keeps the platform's field order and names so that
-// the module reads the same on either side.
+// stand-in (netbios_linux.cpp); on Windows it hands the request to the platform's
+// (netbios_windows.cpp). The record keeps the platform's field order and names so that the
+// module reads the same on either side.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace platform {
 
-// Request codes. Only these two are understood by the stand-in.
-inline constexpr std::uint8_t NCBRESET = 0x32;
-inline constexpr std::uint8_t NCBASTAT = 0x33;
+// Request codes. Only these two are understood by the stand-in. Our names, not the platform's:
+// its headers define those as macros, and the Windows implementation includes both.
+inline constexpr std::uint8_t kNcbReset = 0x32;
+inline constexpr std::uint8_t kNcbAdapterStatus = 0x33;
 
-inline constexpr std::size_t NCBNAMSZ = 16;
+inline constexpr std::size_t kNcbNameSize = 16;
 
 // What a request came back with; the same byte is left in ncb_retcode and ncb_cmd_cplt.
 enum class NetbiosReturnCode : std::uint8_t {
@@ -31,8 +33,8 @@ struct NCB {
   std::uint8_t ncb_num;
   std::uint8_t* ncb_buffer;
   std::uint16_t ncb_length;
-  std::uint8_t ncb_callname[NCBNAMSZ];
-  std::uint8_t ncb_name[NCBNAMSZ];
+  std::uint8_t ncb_callname[kNcbNameSize];
+  std::uint8_t ncb_name[kNcbNameSize];
   std::uint8_t ncb_rto;
   std::uint8_t ncb_sto;
   void (*ncb_post)(NCB*);

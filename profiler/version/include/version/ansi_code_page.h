@@ -1,7 +1,7 @@
 #pragma once
-// Stands in for the platform's ANSI code page conversions. The ANSI code page here is the
-// character set of the environment's LC_CTYPE locale, read at every call (nothing is cached);
-// UTF-8 where the locale names plain ASCII or cannot be loaded.
+// The platform's ANSI code page conversions. On Windows the code page is GetACP()'s; on Linux it
+// is the character set of the environment's LC_CTYPE locale, UTF-8 where the locale names plain
+// ASCII or cannot be loaded. Read at every call (nothing is cached).
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
-// The Linux stand-in for the platform's GetVersionExA, and the pieces it is built from.
-// The record describes the running system: the kernel release gives major, minor and build, the
-// OS's pretty name goes where the service-pack text would be, and the platform identifier belongs
-// to no Windows family, so every Windows-specific answer is an honest "no".
+// GetVersionExA: on Windows the platform's own, copied into our record; on Linux a stand-in, and
+// the pieces it is built from (declared here, built only there). The Linux record describes the
+// running system: the kernel release gives major, minor and build, the OS's pretty name goes
+// where the service-pack text would be, and the platform identifier belongs to no Windows
+// family, so every Windows-specific answer is an honest "no".
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #pragma once
 // The platform's version record, in its ANSI form, laid out byte for byte as the platform
-// fills it, and the platform identifiers the queries tell apart.
+// fills it, and the platform identifiers the queries tell apart. The identifiers carry names of
+// our own: the platform's headers define its names as macros, and both must compile together.
 
 #include <cstdint>
 
@@ -19,8 +20,8 @@ struct OSVERSIONINFOA {
 // contract, not a detail of this compiler.
 static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFOA must be 148 bytes");
 
-inline constexpr std::uint32_t VER_PLATFORM_WIN32s = 0;
-inline constexpr std::uint32_t VER_PLATFORM_WIN32_WINDOWS = 1;  // the 95/98/ME family
-inline constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
+inline constexpr std::uint32_t kPlatformWin32s = 0;
+inline constexpr std::uint32_t kPlatformWin32Windows = 1;  // the 95/98/ME family
+inline constexpr std::uint32_t kPlatformWin32Nt = 2;
 
 }  // namespace Module2

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows build with mingw-w64 for x86_64 and i686 and runs the x86_64 tests
+# under Wine through CTest. The i686 build is compiled and linked only: 32-bit Windows programs
+# need wine32, which must not be installed next to wine64 (it breaks /usr/bin/wine), and this
+# machine's kernel runs no 32-bit programs anyway. The 32-bit record sizes are checked by the
+# compiler in that build.
+# Usage: tools/test-windows.sh [extra ctest arguments]   (OSTIV_WINDOWS_BUILD names the build
+# folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh deps/build.txt deps/test.txt
+
+prefix=${OSTIV_WINDOWS_BUILD:-build-windows}
+werror=OFF
+[[ ${OSTIV_WERROR:-0} == 1 ]] && werror=ON
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+for arch in x86_64 i686; do
+  start=$SECONDS
+  cmake -S . -B "$prefix-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" -DOSTIV_BUILD_TESTS=ON \
+    -DOSTIV_WERROR="$werror" "${launcher[@]}" >/dev/null
+  cmake --build "$prefix-$arch"
+  echo "test-windows: $arch built in $((SECONDS - start)) s"
+done
+
+# A fresh Wine prefix for every run, so that no setting of an earlier run (the per-program
+# versions the tests write) carries over; set up once, which takes most of the stage's time.
+wine_bin=/usr/lib/wine
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ostiv-wine.XXXXXX")
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them would stall the set-up.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes the ANSI code page from the locale: the Western European one for the run, which
+# the code-page tests are told to expect (a test that sets another locale says so itself).
+export LC_ALL=C.UTF-8 LANG=en_US.UTF-8 OSTIV_EXPECT_ACP=1252
+cleanup() {
+  "$wine_bin/wineserver" -k >/dev/null 2>&1 || true
+  "$wine_bin/wineserver" -w >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+start=$SECONDS
+# A server that stays up between the tests: without one, each test starts Wine's background
+# services afresh and they hold CTest's output pipe for seconds. Its output, and that of the
+# services the set-up starts, goes nowhere, so that no pipe of ours stays open behind them.
+"$wine_bin/wineserver" -p >/dev/null 2>&1
+"$wine_bin/wine64" wineboot --init >/dev/null 2>&1
+echo "test-windows: Wine prefix set up in $((SECONDS - start)) s"
+
+start=$SECONDS
+status=0
+ctest --test-dir "$prefix-x86_64" -L wine --output-on-failure -j "$(nproc)" "$@" || status=$?
+echo "test-windows: tests under Wine ran in $((SECONDS - start)) s"
+exit "$status"
