@@ -12,7 +12,6 @@ namespace {
 
 using win::Font;
 using win::kLightGrey;
-using win::TwipsRect;
 
 const Font Arial1575{"Arial", 15.75, false};
 const Font SansSerif975{"MS Sans Serif", 9.75, false};
