@@ -13,11 +13,15 @@
 namespace editor {
 namespace {
 
-using win::LightGrey;
+using win::Key;
+using win::kLightGrey;
+
+constexpr win::Modifiers Ctrl = win::Modifiers::Ctrl;
+constexpr win::Modifiers NoModifier = win::Modifiers::None;
 
 win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption,
-                       std::string shortcut, std::function<void()> command) {
-  win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), std::move(shortcut)});
+                       win::Shortcut shortcut, std::function<void()> command) {
+  win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), shortcut});
   win::OnClick(item, Guarded(form, std::move(command)));
   return item;
 }
@@ -40,14 +44,14 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   win::WindowSpec desc;
   desc.caption = u"Ostiv Penmorrow";
   desc.client = {4725, 5145};
-  desc.backColor = LightGrey;
+  desc.backColor = kLightGrey;
   desc.border = win::Border::FixedSingle;
   desc.startPosition = win::StartPosition::WindowSystemDefault;
   win::Window* w = win::CreateWindow(app, desc);
   f->window = w;
 
   f->CommonDialog1.owner = w;
-  f->CommonDialog1.chooser = f->services.fileChooser;
+  f->CommonDialog1.chooser = &f->services.fileChooser;
 
   // Text1 is the only control that takes the focus, so Tab is free to do what it does in any
   // plain-text editor: type a tab. The labels answer to their access keys instead.
@@ -63,9 +67,9 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->Label4 = win::AddLabel(w, u"", {0, 4440, 2535, 255});
   win::SetLiveStatus(f->Label4);
   f->Label5 = win::AddLabel(w, u"&Balloon help", {120, 4560, 2055, 255});
-  f->Label1 = win::AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, LightGrey);
-  f->Label2 = win::AddLabel(w, u"&About", {3720, 4680, 1095, 495}, LightGrey);
-  f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, LightGrey);
+  f->Label1 = win::AddLabel(w, u"&Quit", {2760, 4680, 855, 375}, kLightGrey);
+  f->Label2 = win::AddLabel(w, u"&About", {3720, 4680, 1095, 495}, kLightGrey);
+  f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, kLightGrey);
   win::SetLiveStatus(f->Label3);
 
   win::OnClick(f->Label5, Guarded(*f, [f] { ShowBalloonTip(*f); }));
@@ -73,21 +77,21 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   win::OnClick(f->Label2, Guarded(*f, [f] { ShowVersionText(*f); }));
 
   f->mnufile = win::AddMenu(w, u"&File");
-  f->mnufilenew = AddItem(*f, f->mnufile, u"&New", "Ctrl+N", [f] { New(*f); });
-  f->mnuopen = AddItem(*f, f->mnufile, u"&Open", "Ctrl+O", [f] { Open(*f); });
-  f->mnufs = AddItem(*f, f->mnufile, u"&Save", "Ctrl+S", [f] { Save(*f); });
-  f->mnufas = AddItem(*f, f->mnufile, u"Save &As", "F12", [f] { SaveAs(*f); });
-  f->mnufp = AddItem(*f, f->mnufile, u"&Print", "Ctrl+P", [f] { Print(*f); });
-  f->mnufqu = AddItem(*f, f->mnufile, u"&Quit", "F4", [f] { Quit(*f); });
+  f->mnufilenew = AddItem(*f, f->mnufile, u"&New", {Ctrl, Key::N}, [f] { New(*f); });
+  f->mnuopen = AddItem(*f, f->mnufile, u"&Open", {Ctrl, Key::O}, [f] { Open(*f); });
+  f->mnufs = AddItem(*f, f->mnufile, u"&Save", {Ctrl, Key::S}, [f] { Save(*f); });
+  f->mnufas = AddItem(*f, f->mnufile, u"Save &As", {NoModifier, Key::F12}, [f] { SaveAs(*f); });
+  f->mnufp = AddItem(*f, f->mnufile, u"&Print", {Ctrl, Key::P}, [f] { Print(*f); });
+  f->mnufqu = AddItem(*f, f->mnufile, u"&Quit", {NoModifier, Key::F4}, [f] { Quit(*f); });
 
   f->mmnue = win::AddMenu(w, u"&Edit");
-  f->mnuec1 = AddItem(*f, f->mmnue, u"&Cut", "Ctrl+X", [f] { Cut(*f); });
-  f->mnuec0 = AddItem(*f, f->mmnue, u"&Copy", "Ctrl+C", [f] { Copy(*f); });
-  f->mnuec = AddItem(*f, f->mmnue, u"&Paste", "Ctrl+V", [f] { Paste(*f); });
-  f->mnucl = AddItem(*f, f->mmnue, u"&Clear", "", [f] { Clear(*f); });
+  f->mnuec1 = AddItem(*f, f->mmnue, u"&Cut", {Ctrl, Key::X}, [f] { Cut(*f); });
+  f->mnuec0 = AddItem(*f, f->mmnue, u"&Copy", {Ctrl, Key::C}, [f] { Copy(*f); });
+  f->mnuec = AddItem(*f, f->mmnue, u"&Paste", {Ctrl, Key::V}, [f] { Paste(*f); });
+  f->mnucl = AddItem(*f, f->mmnue, u"&Clear", {}, [f] { Clear(*f); });
 
   f->mnuhelp = win::AddMenu(w, u"&Help");
-  f->mnuhs = AddItem(*f, f->mnuhelp, u"&About Ostiv Penmorrow", "", [f] { ShowAboutBox(*f); });
+  f->mnuhs = AddItem(*f, f->mnuhelp, u"&About Ostiv Penmorrow", {}, [f] { ShowAboutBox(*f); });
 
   win::SetFocus(f->Text1);
   return form;

@@ -9,7 +9,7 @@ Form1Services SystemServices(win::App& app) {
   services.clipboard = win::SystemClipboard(app);
   services.showError = win::StandardErrorMessage();
   services.fileChooser = win::SystemFileChooser();
-  services.printer = win::DefaultPrinter(u"Ostiv Penmorrow");
+  services.printer = win::DefaultPrinter(app, u"Ostiv Penmorrow");
   services.aboutBox = win::ShellAboutA;
   return services;
 }

@@ -26,7 +26,7 @@ int GetVersionExA(OSVERSIONINFOA* record) {
   record->dwMajorVersion = kernel.Major;
   record->dwMinorVersion = kernel.Minor;
   record->dwBuildNumber = kernel.Build;
-  record->dwPlatformId = LinuxPlatformId;
+  record->dwPlatformId = kLinuxPlatformId;
   StoreCsdVersion(*record, ReadOsPrettyName());
   return 1;
 }

@@ -11,8 +11,7 @@ namespace profiler {
 namespace {
 
 using win::Font;
-using win::LightGrey;
-using win::TwipsRect;
+using win::kLightGrey;
 
 const Font Arial1575{"Arial", 15.75, false};
 const Font SansSerif975{"MS Sans Serif", 9.75, false};
@@ -28,7 +27,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::WindowSpec desc;
   desc.caption = u"Ostiv System Profiler 8";
   desc.client = {6945, 4605};
-  desc.backColor = LightGrey;
+  desc.backColor = kLightGrey;
   desc.border = win::Border::Sizable;
   desc.startPosition = win::StartPosition::CenterScreen;
   win::Window* w = win::CreateWindow(app, desc);
@@ -36,7 +35,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
 
   // Created from the top of the window down, which is also the order Tab visits them in.
   form->Label1 =
-      win::AddLabel(w, u"ostiv System Profiler", {0, 0, 5775, 375}, LightGrey, Arial1575);
+      win::AddLabel(w, u"ostiv System Profiler", {0, 0, 5775, 375}, kLightGrey, Arial1575);
   form->Label2 = win::AddLabel(w, u"Ostiv System  XP version: 2004(12.04.250)",
                                {1440, 480, 4335, 375}, std::nullopt, SansSerif975);
 
@@ -44,7 +43,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   picture.rect = {480, 600, 480, 480};
   picture.autoSize = true;
   picture.border = false;
-  picture.backColor = LightGrey;
+  picture.backColor = kLightGrey;
   form->Picture1 = win::AddPictureBox(w, picture);
   win::SetAccessibleName(form->Picture1, u"Ostiv System Profiler icon");
 
@@ -69,7 +68,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::SetAccessibleName(form->Text1, u"Network adaptor MAC address");
 
   form->Label5 = win::AddLabel(w, u"Version 8.0-Copyright (C) 2004 Ostiv", {120, 4080, 3615, 255});
-  form->Label4 = win::AddLabel(w, u"&Quit", {5880, 4320, 1095, 255}, LightGrey);
+  form->Label4 = win::AddLabel(w, u"&Quit", {5880, 4320, 1095, 255}, kLightGrey);
 
   win::OnClick(form->Label9, std::move(showFrmwininfo));
   win::OnClick(form->Label4, [w] { win::CloseWindow(w); });

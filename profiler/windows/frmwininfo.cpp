@@ -44,7 +44,7 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   win::WindowSpec desc;
   desc.caption = u"Windows Information";
   desc.client = {6315, 6495};
-  desc.backColor = win::LightGrey;
+  desc.backColor = win::kLightGrey;
   desc.border = win::Border::Sizable;
   desc.startPosition = win::StartPosition::CenterScreen;
   desc.icon = "ostivprof-wininfo";  // installed beside the program's own icon
@@ -73,7 +73,7 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   win::ButtonSpec button;
   button.caption = u"&Display Windows Information";
   button.rect = {960, 6120, 2535, 255};
-  button.backColor = win::LightGrey;
+  button.backColor = win::kLightGrey;
   form->Command1 = win::AddButton(w, button);
 
   Frmwininfo* self = form.get();

@@ -263,6 +263,24 @@ TEST_F(DocumentCommands, ACancelledDialogChangesNothing) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(DocumentCommands, AFileChooserReplacedAfterCreationIsTheOneShown) {
+  // Like every other service, the chooser in the record is the one in force at each command.
+  std::vector<std::string> shown;
+  form->services.fileChooser = {
+      [&](win::Window*) -> std::optional<std::u16string> {
+        shown.push_back("open");
+        return std::nullopt;
+      },
+      [&](win::Window*) -> std::optional<std::u16string> {
+        shown.push_back("save");
+        return std::nullopt;
+      }};
+  for (const DialogCommand& command : DialogCommands) Trigger((*form).*command.item);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(shown, (std::vector<std::string>{"open", "save", "save"}));
+  EXPECT_TRUE(errors.empty());
+}
+
 // What a failure must leave behind: the kind and content of whatever the path names.
 std::string Describe(const fs::path& path) {
   std::error_code ec;

@@ -16,11 +16,11 @@
 namespace editor::test {
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = 15;
 
 win::TwipsRect TwipsOf(const QRect& pixels) {
-  return {pixels.x() * TwipsPerPixel, pixels.y() * TwipsPerPixel,
-          pixels.width() * TwipsPerPixel, pixels.height() * TwipsPerPixel};
+  return {pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel,
+          pixels.width() * kTwipsPerPixel, pixels.height() * kTwipsPerPixel};
 }
 
 using ostiv::test::LightGrey;
@@ -49,9 +49,9 @@ TEST_F(Form1Layout, WindowIsAFixedLightGreyFrameAroundItsClientArea) {
 }
 
 TEST_F(Form1Layout, CreationInitialisesTheCommonControls) {
-  const int before = win::InitCommonControlsCallCount();
+  const int before = win::test::InitCommonControlsCallCount();
   auto second = CreateForm1(TestApp(), FakeServices());
-  EXPECT_EQ(win::InitCommonControlsCallCount(), before + 1);
+  EXPECT_EQ(win::test::InitCommonControlsCallCount(), before + 1);
   win::CloseWindow(second->window);
   win::ProcessPendingEvents(TestApp());
 }

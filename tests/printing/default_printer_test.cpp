@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "offscreen_app.h"
 #include "printed_document.h"
 #include "private_cups_server.h"
 #include "window/printer.h"
@@ -99,7 +100,7 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
   const TestDocument document = ManyShortAndLongLines();
 
   // The editor's Print: the text, then 28 pt, then the end of the document.
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(document.text);
   printer.setFontSize(28);
   printer.endDoc();
@@ -152,7 +153,7 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
 TEST(DefaultPrinter, EmptyTextPrintsOneEmptyPage) {
   PrivateCupsServer server(QueueSetup::DefaultQueue);
 
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"");
   printer.setFontSize(28);
   printer.endDoc();
@@ -165,7 +166,7 @@ TEST(DefaultPrinter, EmptyTextPrintsOneEmptyPage) {
 
 TEST(DefaultPrinter, FontSizeAppliesToLaterItemsUntilTheDocumentEnds) {
   PrivateCupsServer server(QueueSetup::DefaultQueue);
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
 
   printer.print(u"before");
   printer.setFontSize(28);
@@ -187,7 +188,7 @@ TEST(DefaultPrinter, FontSizeAppliesToLaterItemsUntilTheDocumentEnds) {
 
 TEST(DefaultPrinter, EndingAnEmptyDocumentSendsNoJob) {
   PrivateCupsServer server(QueueSetup::DefaultQueue);
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.setFontSize(28);
   printer.endDoc();
   EXPECT_THAT(server.WaitForJobs(), IsEmpty());
@@ -207,7 +208,7 @@ std::string Narrow(const std::u16string& text) { return {text.begin(), text.end(
 
 TEST(DefaultPrinter, RefusedJobIsAPrinterErrorNamingTheQueue) {
   PrivateCupsServer server(QueueSetup::DefaultQueueRefusing);
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"refused");
 
   const win::PlatformError error = EndDocError(printer);
@@ -271,7 +272,7 @@ TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
   }
   const std::string socket = silent ? silent->socket().string() : scripted ? scripted->socket().string() : "";
   const std::string expected = std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"), socket);
-  win::Printer printer = win::DefaultPrinter(u"Ostiv printing test");
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"lost");
 
   const win::PlatformError error = EndDocError(printer);

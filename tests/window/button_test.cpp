@@ -34,7 +34,7 @@ FaceCount CountFace(const QImage& image, QColor face) {
 }
 
 TEST_F(WindowTest, ButtonWithABackColourHasAFlatFaceInIt) {
-  const win::Color colours[] = {win::LightGrey, {0xC0, 0xD8, 0xA0}};
+  const win::Color colours[] = {win::kLightGrey, {0xC0, 0xD8, 0xA0}};
   win::ButtonSpec desc;
   desc.caption = u"&Display Windows Information";
   desc.rect = {960, 600, 2535, 255};

@@ -213,7 +213,7 @@ TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
   win::Label* transparent = win::AddLabel(window, LabelWith(u"a"));
   win::LabelSpec coloured = LabelWith(u"a");
   coloured.rect.top = 2400;
-  coloured.backColor = win::LightGrey;
+  coloured.backColor = win::kLightGrey;
   win::Label* grey = win::AddLabel(window, coloured);
   win::ShowWindow(window);
   win::ProcessPendingEvents(TestApp());

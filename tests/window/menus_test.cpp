@@ -11,14 +11,19 @@ namespace {
 
 using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
+using win::Key;
+using win::Modifiers;
+
+constexpr Modifiers Ctrl = Modifiers::Ctrl;
+constexpr Modifiers NoModifier = Modifiers::None;
 
 TEST_F(WindowTest, MenusKeepTheirOrderCaptionsAndShortcuts) {
   win::Menu* file = win::AddMenu(window, u"&File");
-  win::AddMenuItem(file, {u"&New", "Ctrl+N"});
-  win::AddMenuItem(file, {u"Save &As", "F12"});
-  win::AddMenuItem(file, {u"&Quit", "F4"});
+  win::AddMenuItem(file, {u"&New", {Ctrl, Key::N}});
+  win::AddMenuItem(file, {u"Save &As", {NoModifier, Key::F12}});
+  win::AddMenuItem(file, {u"&Quit", {NoModifier, Key::F4}});
   win::Menu* edit = win::AddMenu(window, u"&Edit");
-  win::AddMenuItem(edit, {u"&Clear", ""});
+  win::AddMenuItem(edit, {u"&Clear", {}});
 
   QMenuBar* bar = win::test::MenuBarOf(window);
   ASSERT_NE(bar, nullptr);
@@ -36,12 +41,37 @@ TEST_F(WindowTest, MenusKeepTheirOrderCaptionsAndShortcuts) {
   EXPECT_TRUE(titles[1]->menu()->actions()[0]->shortcut().isEmpty());
 }
 
+TEST_F(WindowTest, ShortcutRecordsMapOntoTheToolkitsKeys) {
+  // Both ends of each run of keys, and every modifier alone and together.
+  const struct {
+    win::Shortcut shortcut;
+    QKeySequence expected;
+  } cases[] = {
+      {{Ctrl, Key::A}, QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {{Ctrl, Key::Z}, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {{NoModifier, Key::F1}, QKeySequence(Qt::Key_F1)},
+      {{NoModifier, Key::F12}, QKeySequence(Qt::Key_F12)},
+      {{Modifiers::Shift, Key::F3}, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {{Modifiers::Alt, Key::Q}, QKeySequence(Qt::ALT | Qt::Key_Q)},
+      {{Ctrl | Modifiers::Shift | Modifiers::Alt, Key::S},
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_S)},
+      {{Ctrl, Key::None}, QKeySequence()},
+  };
+  win::Menu* menu = win::AddMenu(window, u"&Keys");
+  for (const auto& c : cases) {
+    const win::MenuItem* item = win::AddMenuItem(menu, {u"Item", c.shortcut});
+    EXPECT_EQ(win::test::ActionOf(item)->shortcut(), c.expected)
+        << c.expected.toString().toStdString();
+  }
+}
+
 TEST_F(WindowTest, ShortcutsAndMenuChoicesRunTheirItemsHandler) {
   win::Menu* file = win::AddMenu(window, u"&File");
   std::vector<std::string> ran;
-  win::MenuItem* newItem = win::AddMenuItem(file, {u"&New", "Ctrl+N"});
+  win::MenuItem* newItem = win::AddMenuItem(file, {u"&New", {Ctrl, Key::N}});
   win::OnClick(newItem, [&] { ran.push_back("new"); });
-  win::OnClick(win::AddMenuItem(file, {u"Save &As", "F12"}), [&] { ran.push_back("save as"); });
+  win::OnClick(win::AddMenuItem(file, {u"Save &As", {NoModifier, Key::F12}}),
+               [&] { ran.push_back("save as"); });
   ASSERT_TRUE(ShowActive());
 
   QWidget* widget = win::test::WidgetOf(window);
@@ -68,8 +98,8 @@ TEST_F(WindowTest, MenuShortcutsWinOverTheTextBoxsOwnKeys) {
   win::Menu* edit = win::AddMenu(window, u"&Edit");
   int pastes = 0;
   int copies = 0;
-  win::OnClick(win::AddMenuItem(edit, {u"&Copy", "Ctrl+C"}), [&] { ++copies; });
-  win::OnClick(win::AddMenuItem(edit, {u"&Paste", "Ctrl+V"}), [&] { ++pastes; });
+  win::OnClick(win::AddMenuItem(edit, {u"&Copy", {Ctrl, Key::C}}), [&] { ++copies; });
+  win::OnClick(win::AddMenuItem(edit, {u"&Paste", {Ctrl, Key::V}}), [&] { ++pastes; });
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   ASSERT_TRUE(win::test::WidgetOf(box)->hasFocus());
@@ -85,7 +115,8 @@ TEST_F(WindowTest, MenuShortcutsWinOverTheTextBoxsOwnKeys) {
 }
 
 TEST_F(WindowTest, MenuHandlerMayCloseItsOwnWindow) {
-  win::MenuItem* quit = win::AddMenuItem(win::AddMenu(window, u"&File"), {u"&Quit", "F4"});
+  win::MenuItem* quit =
+      win::AddMenuItem(win::AddMenu(window, u"&File"), {u"&Quit", {NoModifier, Key::F4}});
   win::OnClick(quit, [&] { win::CloseWindow(window); });
   ASSERT_TRUE(ShowActive());
   QTest::keyClick(win::test::WidgetOf(window), Qt::Key_F4);

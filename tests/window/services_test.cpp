@@ -163,16 +163,15 @@ TEST_F(WindowTest, AboutBoxSplitsItsTextAndShowsTheSystem) {
 TEST_F(WindowTest, FileDialogNamesTheChosenFileOrNothing) {
   std::vector<win::Window*> owners;
   std::optional<std::u16string> answer = u"/tmp/ä.txt";
-  win::CommonDialog dialog{window,
-                           {[&](win::Window* owner) {
-                              owners.push_back(owner);
-                              return answer;
-                            },
-                            [&](win::Window* owner) {
-                              owners.push_back(owner);
-                              return answer;
-                            }},
-                           u"old"};
+  const win::FileChooser chooser{[&](win::Window* owner) {
+                                   owners.push_back(owner);
+                                   return answer;
+                                 },
+                                 [&](win::Window* owner) {
+                                   owners.push_back(owner);
+                                   return answer;
+                                 }};
+  win::CommonDialog dialog{window, &chooser, u"old"};
   win::ShowOpen(dialog);
   EXPECT_EQ(dialog.FileName, u"/tmp/ä.txt");
   answer.reset();
@@ -183,7 +182,7 @@ TEST_F(WindowTest, FileDialogNamesTheChosenFileOrNothing) {
 
 TEST_F(WindowTest, SystemFileDialogIsModalOverItsWindowAndCancels) {
   win::ShowWindow(window);
-  win::CommonDialog dialog{window, win::SystemFileChooser(), u"old"};
+  win::CommonDialog dialog{window, nullptr, u"old"};
   bool wasFileDialog = false;
   QWidget* owner = nullptr;
   WhenModalAppears(

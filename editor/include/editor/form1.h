@@ -49,7 +49,8 @@ struct Form1 {
 
 // Creation: the window with its controls and menus, hidden, every handler bound. The record
 // must outlive the window (its handlers point back at it); Quit closes the window, after which
-// only the record's services and settings may still be used. charset: the locale's by default.
+// only the record's services and settings may still be used. The files' character set starts
+// as the locale's.
 std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services);
 
 }  // namespace editor

@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "control_state.h"
-#include "window_state.h"
 
 namespace win {
 
@@ -39,11 +38,8 @@ class BalloonTip final : public QWidget {
  public:
   BalloonTip(QWidget* box, const QString& title, const QString& text, std::int32_t icon)
       : QWidget(box, Qt::ToolTip | Qt::FramelessWindowHint) {
-    setObjectName(BalloonObjectName);
+    setObjectName(kBalloonObjectName);
     setAttribute(Qt::WA_DeleteOnClose);
-    // A mask rather than a translucent background: without a compositing manager (a plain X
-    // server) translucency shows as a black rectangle around the bubble.
-    setProperty("ttiIcon", icon);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(10, 8 + TailHeight, 10, 8);
@@ -145,6 +141,8 @@ class BalloonTip final : public QWidget {
 
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
+    // The bubble's shape is a mask rather than a translucent background: without a
+    // compositing manager (a plain X server) translucency shows as a black rectangle around it.
     // Grown by a pixel so the outline drawn on the shape's edge is not cut away.
     QPainterPathStroker stroker;
     stroker.setWidth(2);
@@ -206,7 +204,7 @@ LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
   if (!tip) return 0;
   if (tip->cbStruct != EDITBALLOONTIP_SIZE32 && tip->cbStruct != sizeof(EDITBALLOONTIP)) return 0;
   // One balloon per box: a new one replaces the old.
-  for (QWidget* old : box->findChildren<QWidget*>(BalloonObjectName, Qt::FindDirectChildrenOnly)) {
+  for (QWidget* old : box->findChildren<QWidget*>(kBalloonObjectName, Qt::FindDirectChildrenOnly)) {
     old->close();
   }
   auto* balloon = new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText),
@@ -225,7 +223,7 @@ QAccessibleInterface* AccessibleBalloon(QObject* object) {
 
 QWidget* VisibleBalloonWidget() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == BalloonObjectName && widget->isVisible()) return widget;
+    if (widget->objectName() == kBalloonObjectName && widget->isVisible()) return widget;
   }
   return nullptr;
 }
@@ -234,10 +232,6 @@ QWidget* VisibleBalloonWidget() {
 
 HWND WindowHandle(Control* control) {
   return control ? reinterpret_cast<HWND>(qt::StateOf(control)->widget) : nullptr;
-}
-
-HWND WindowHandle(Window* window) {
-  return window ? reinterpret_cast<HWND>(static_cast<QWidget*>(window->widget)) : nullptr;
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

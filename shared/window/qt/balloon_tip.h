@@ -7,7 +7,7 @@
 
 namespace win::qt {
 
-inline constexpr const char* BalloonObjectName = "balloonTip";
+inline constexpr const char* kBalloonObjectName = "balloonTip";
 
 // The screen reader's view of a balloon; null for any other object.
 QAccessibleInterface* AccessibleBalloon(QObject* object);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <qdrawutil.h>
 
+#include "back_color.h"
 #include "control_state.h"
 #include "fonts.h"
 #include "mnemonic.h"
@@ -65,22 +66,19 @@ namespace win {
 Button* AddButton(Window* window, const ButtonSpec& desc) {
   auto state = std::make_unique<qt::ButtonState>();
   std::optional<QColor> face;
-  if (desc.backColor) {
-    face = QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue);
-  }
+  if (desc.backColor) face = qt::ToQColor(*desc.backColor);
   auto* button = new qt::ButtonWidget(face, window->client);
   state->button = button;
   state->widget = button;
   button->setGeometry(qt::ToPixels(desc.rect));
   button->setAutoDefault(false);
-  if (face) {
+  if (desc.backColor) {
     // Whatever else draws with the button's colours (its corners, a style that ignores the
     // face above) draws in the back colour too.
+    qt::SetBackColor(button, *desc.backColor);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, *face);
-    palette.setColor(QPalette::Window, *face);
     button->setPalette(palette);
-    button->setAutoFillBackground(true);
   }
   qt::ApplyFont(button, desc.font);
   QObject::connect(button, &QPushButton::clicked, button, [raw = state.get()] {

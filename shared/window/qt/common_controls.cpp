@@ -1,5 +1,7 @@
 #include "window/common_controls.h"
 
+#include "common_controls.h"
+
 #include <QCoreApplication>
 
 #include "fonts.h"
@@ -19,6 +21,6 @@ void InitCommonControls() {
   if (QCoreApplication::instance()) qt::PrepareFonts();
 }
 
-int InitCommonControlsCallCount() { return callCount; }
-
 }  // namespace win
+
+int win::qt::InitCommonControlsCalls() { return callCount; }

@@ -32,11 +32,13 @@ FileChooser SystemFileChooser() {
 }
 
 void ShowOpen(CommonDialog& dialog) {
-  dialog.FileName = dialog.chooser.chooseOpen(dialog.owner).value_or(std::u16string());
+  const FileChooser chooser = dialog.chooser ? *dialog.chooser : SystemFileChooser();
+  dialog.FileName = chooser.chooseOpen(dialog.owner).value_or(std::u16string());
 }
 
 void ShowSave(CommonDialog& dialog) {
-  dialog.FileName = dialog.chooser.chooseSave(dialog.owner).value_or(std::u16string());
+  const FileChooser chooser = dialog.chooser ? *dialog.chooser : SystemFileChooser();
+  dialog.FileName = chooser.chooseSave(dialog.owner).value_or(std::u16string());
 }
 
 }  // namespace win

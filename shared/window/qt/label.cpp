@@ -2,10 +2,10 @@
 
 #include <QAccessible>
 #include <QMouseEvent>
-#include <QPalette>
 #include <algorithm>
 #include <vector>
 
+#include "back_color.h"
 #include "fonts.h"
 #include "mnemonic.h"
 #include "twips.h"
@@ -175,13 +175,7 @@ Label* AddLabel(Window* window, const LabelSpec& desc) {
   label->setTextFormat(Qt::RichText);
   label->setAlignment(qt::ToQt(desc.alignment));
   label->setGeometry(qt::ToPixels(desc.rect));
-  if (desc.backColor) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window,
-                     QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue));
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-  }
+  if (desc.backColor) qt::SetBackColor(label, *desc.backColor);
   qt::ApplyFont(label, desc.font);
   state->ApplyCaption();
   label->setVisible(desc.visible);

@@ -37,6 +37,20 @@ class MenuShortcutsFirst final : public QObject {
   Window* window_;
 };
 
+QKeyCombination ToQt(const Shortcut& shortcut) {
+  int key = 0;
+  if (shortcut.key >= Key::A && shortcut.key <= Key::Z) {
+    key = Qt::Key_A + (static_cast<int>(shortcut.key) - static_cast<int>(Key::A));
+  } else if (shortcut.key >= Key::F1 && shortcut.key <= Key::F12) {
+    key = Qt::Key_F1 + (static_cast<int>(shortcut.key) - static_cast<int>(Key::F1));
+  }
+  Qt::KeyboardModifiers modifiers;
+  if (Has(shortcut.modifiers, Modifiers::Shift)) modifiers |= Qt::ShiftModifier;
+  if (Has(shortcut.modifiers, Modifiers::Ctrl)) modifiers |= Qt::ControlModifier;
+  if (Has(shortcut.modifiers, Modifiers::Alt)) modifiers |= Qt::AltModifier;
+  return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
+}
+
 }  // namespace
 
 Menu* AddMenu(Window* window, std::u16string_view caption) {
@@ -59,9 +73,8 @@ Menu* AddMenu(Window* window, std::u16string_view caption) {
 MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& desc) {
   auto item = std::make_unique<MenuItem>();
   QAction* action = menu->menu->addAction(qt::ToQString(desc.caption));
-  if (!desc.shortcut.empty()) {
-    action->setShortcut(
-        QKeySequence(QString::fromStdString(desc.shortcut), QKeySequence::PortableText));
+  if (desc.shortcut.key != Key::None) {
+    action->setShortcut(QKeySequence(ToQt(desc.shortcut)));
     // Active while the window has the focus, whichever of its controls holds it.
     action->setShortcutContext(Qt::WindowShortcut);
   }

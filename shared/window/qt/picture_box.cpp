@@ -1,6 +1,6 @@
 #include <QLabel>
-#include <QPalette>
 
+#include "back_color.h"
 #include "control_state.h"
 #include "icons.h"
 #include "twips.h"
@@ -22,13 +22,7 @@ PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc) {
   state->widget = picture;
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->setFrameStyle(desc.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-  if (desc.backColor) {
-    QPalette palette = picture->palette();
-    palette.setColor(QPalette::Window,
-                     QColor(desc.backColor->red, desc.backColor->green, desc.backColor->blue));
-    picture->setPalette(palette);
-    picture->setAutoFillBackground(true);
-  }
+  if (desc.backColor) qt::SetBackColor(picture, *desc.backColor);
   const QIcon icon = qt::LookupIcon(desc.icon);
   // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
   const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());

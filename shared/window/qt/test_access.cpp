@@ -1,9 +1,14 @@
 #include "test_access.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QStyle>
 
 #include "balloon_tip.h"
+#include "common_controls.h"
 #include "control_state.h"
+#include "window/balloon_tip.h"
 #include "window_state.h"
 
 namespace win::test {
@@ -18,12 +23,41 @@ QMenuBar* MenuBarOf(const Window* window) { return window->menuBar; }
 
 QAction* ActionOf(const MenuItem* item) { return item->action; }
 
+namespace {
+
+// Read from what the user sees: the picture, matched against the style's standard icons.
+int BalloonIconKind(const QWidget* balloon) {
+  const auto* picture = balloon->findChild<QLabel*>("balloonIcon");
+  if (!picture) return TTI_NONE;
+  const QImage shown = picture->pixmap().toImage();
+  const struct {
+    std::int32_t kind;
+    QStyle::StandardPixmap pixmap;
+  } standard[] = {
+      {TTI_INFO, QStyle::SP_MessageBoxInformation},
+      {TTI_WARNING, QStyle::SP_MessageBoxWarning},
+      {TTI_ERROR, QStyle::SP_MessageBoxCritical},
+  };
+  int found = -1;
+  for (const auto& icon : standard) {
+    const QImage image = QApplication::style()->standardIcon(icon.pixmap).pixmap(16, 16).toImage();
+    if (image != shown) continue;
+    if (found != -1) return -1;  // the style draws two kinds alike: no telling them apart
+    found = icon.kind;
+  }
+  return found;
+}
+
+}  // namespace
+
+int InitCommonControlsCallCount() { return qt::InitCommonControlsCalls(); }
+
 std::optional<BalloonView> VisibleBalloon() {
   QWidget* balloon = qt::VisibleBalloonWidget();
   if (!balloon) return std::nullopt;
   BalloonView view;
   view.widget = balloon;
-  view.icon = balloon->property("ttiIcon").toInt();
+  view.icon = BalloonIconKind(balloon);
   if (auto* title = balloon->findChild<QLabel*>("balloonTitle")) view.title = title->text();
   if (auto* text = balloon->findChild<QLabel*>("balloonText")) view.text = text->text();
   return view;

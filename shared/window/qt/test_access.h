@@ -26,11 +26,15 @@ QAction* ActionOf(const MenuItem* item);
 struct BalloonView {
   QString title;
   QString text;
-  int icon = 0;  // the TTI_ value it was shown with
+  // The TTI_ value whose standard icon it shows (TTI_NONE: no icon); -1 for any other picture.
+  int icon = 0;
   QWidget* widget = nullptr;
 };
 
 // The balloon tip on screen now, if any.
 std::optional<BalloonView> VisibleBalloon();
+
+// How often InitCommonControls ran in this process.
+int InitCommonControlsCallCount();
 
 }  // namespace win::test

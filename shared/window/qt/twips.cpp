@@ -6,10 +6,10 @@ namespace win::qt {
 
 int TwipsToPixels(Twips twips) {
   // Nearest pixel, halves away from zero, so that negative positions mirror positive ones.
-  return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel));
+  return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-Twips PixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+Twips PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 
 QPoint ToPixels(Twips left, Twips top) { return {TwipsToPixels(left), TwipsToPixels(top)}; }
 

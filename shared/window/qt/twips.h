@@ -10,7 +10,7 @@
 
 namespace win::qt {
 
-inline constexpr int TwipsPerPixel = 15;
+inline constexpr int kTwipsPerPixel = 15;
 
 int TwipsToPixels(Twips twips);
 Twips PixelsToTwips(int pixels);

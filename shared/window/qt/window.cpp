@@ -1,11 +1,11 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
-#include <QPalette>
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "app_state.h"
+#include "back_color.h"
 #include "control_state.h"
 #include "fonts.h"
 #include "frame_extents.h"
@@ -103,11 +103,7 @@ Window* CreateWindow(App& app, const WindowSpec& desc) {
   window->desc = desc;
   auto* widget = new qt::WindowWidget(std::move(record));
   widget->setWindowTitle(QString::fromStdU16String(desc.caption));
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window,
-                   QColor(desc.backColor.red, desc.backColor.green, desc.backColor.blue));
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
+  qt::SetBackColor(widget, desc.backColor);
   if (desc.border == Border::FixedSingle) {
     widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |

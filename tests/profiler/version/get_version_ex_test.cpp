@@ -219,14 +219,14 @@ TEST(VersionStandIn, DescribesThisMachine) {
   EXPECT_EQ(record.dwMajorVersion, facts.major);
   EXPECT_EQ(record.dwMinorVersion, facts.minor);
   EXPECT_EQ(record.dwBuildNumber, facts.build);
-  EXPECT_EQ(record.dwPlatformId, LinuxPlatformId);
+  EXPECT_EQ(record.dwPlatformId, kLinuxPlatformId);
   EXPECT_GT(record.dwPlatformId, 3u);
   EXPECT_EQ(std::string(record.szCSDVersion), facts.prettyName);
 
   // Through the queries, with nothing installed in the seam: an unknown platform everywhere.
   VersionDetails details;
   GetVersionDetails(details);
-  EXPECT_EQ(details.PlatformId, static_cast<std::int32_t>(LinuxPlatformId));
+  EXPECT_EQ(details.PlatformId, static_cast<std::int32_t>(kLinuxPlatformId));
   EXPECT_EQ(details.VersionName, u"");
   const std::string number = std::to_string(facts.major) + "." + std::to_string(facts.minor);
   EXPECT_EQ(details.VersionNumber, std::u16string(number.begin(), number.end()));

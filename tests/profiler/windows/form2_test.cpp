@@ -56,9 +56,9 @@ TEST_F(ProfilerTest, Form2LabelsHaveTheirDesignedFonts) {
 }
 
 TEST_F(ProfilerTest, Form2WindowPictureDrivesAndTextBoxAreAsDesigned) {
-  const int commonControlsBefore = win::InitCommonControlsCallCount();
+  const int commonControlsBefore = win::test::InitCommonControlsCallCount();
   Form2* form = windows.ShowForm2();
-  EXPECT_EQ(win::InitCommonControlsCallCount(), commonControlsBefore + 1);
+  EXPECT_EQ(win::test::InitCommonControlsCallCount(), commonControlsBefore + 1);
 
   EXPECT_EQ(Utf8(win::Caption(form->window)), "Ostiv System Profiler 8");
   EXPECT_EQ(win::ClientSize(form->window), Form2ClientSize);

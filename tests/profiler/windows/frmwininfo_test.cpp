@@ -237,10 +237,10 @@ TEST_F(ProfilerTest, EachRowComesFromItsOwnQueryInRowOrder) {
 // ---- layout and lifetime ----
 
 TEST_F(ProfilerTest, FrmwininfoIsAsDesignedWithEmptyRowsAtTheirPlaces) {
-  const int commonControlsBefore = win::InitCommonControlsCallCount();
+  const int commonControlsBefore = win::test::InitCommonControlsCallCount();
   Frmwininfo* info = OpenFrmwininfo();
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(win::InitCommonControlsCallCount(), commonControlsBefore + 2)
+  EXPECT_EQ(win::test::InitCommonControlsCallCount(), commonControlsBefore + 2)
       << "Form2's creation and this window's";
   EXPECT_TRUE(win::IsWindowVisible(info->window));
   EXPECT_EQ(Utf8(win::Caption(info->window)), "Windows Information");
@@ -313,7 +313,7 @@ TEST_F(ProfilerTest, ReopenedFrmwininfoStartsEmpty) {
 
 TEST_F(ProfilerTest, Label9TwiceLeavesOneFrmwininfo) {
   Form2* form = windows.ShowForm2();
-  const int commonControlsBefore = win::InitCommonControlsCallCount();
+  const int commonControlsBefore = win::test::InitCommonControlsCallCount();
   Click(form->Label9);
   Frmwininfo* first = windows.frmwininfo.Get();
   ASSERT_NE(first, nullptr);
@@ -323,7 +323,7 @@ TEST_F(ProfilerTest, Label9TwiceLeavesOneFrmwininfo) {
   Click(form->Label9);
   EXPECT_EQ(windows.frmwininfo.Get(), first);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 2);
-  EXPECT_EQ(win::InitCommonControlsCallCount(), commonControlsBefore + 1) << "created once";
+  EXPECT_EQ(win::test::InitCommonControlsCallCount(), commonControlsBefore + 1) << "created once";
   EXPECT_EQ(Texts(*first)[12], "WinXP") << "its load did not run again";
   EXPECT_TRUE(win::IsWindowVisible(form->window)) << "Form2 stays open";
 }

@@ -17,7 +17,7 @@ namespace Module2 {
 
 // 0 to 2 are the desktop Windows families and 3 is Windows CE; 0x4C ('L') is none of them, so the
 // queries treat the record as coming from a platform they do not know.
-inline constexpr std::uint32_t LinuxPlatformId = 0x4C;
+inline constexpr std::uint32_t kLinuxPlatformId = 0x4C;
 
 // Returns 0 without touching the record unless dwOSVersionInfoSize is 148, as the platform does;
 // otherwise fills it and returns 1. Sources that cannot be read leave zeros or an empty text.

@@ -8,7 +8,6 @@
 namespace win {
 
 struct Control;
-struct Window;
 
 struct NativeWindow;  // never defined: a handle only identifies a window or control
 using HWND = NativeWindow*;
@@ -35,9 +34,8 @@ struct EDITBALLOONTIP {
 // The record's size in its 32-bit form, the value callers put in cbStruct.
 inline constexpr std::uint32_t EDITBALLOONTIP_SIZE32 = 16;
 
-// The handle of a control or window; null for null.
+// The handle of a control; null for null.
 HWND WindowHandle(Control* control);
-HWND WindowHandle(Window* window);
 
 // EM_SHOWBALLOONTIP to a text box (lParam: const EDITBALLOONTIP*, cbStruct 16 or the native
 // size) shows the balloon pointing at the box and returns 1; it goes on the next key press or

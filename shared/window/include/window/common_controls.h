@@ -3,11 +3,8 @@
 
 namespace win {
 
-// Prepares the toolkit's look (fonts the windows name, style) once; later calls only count.
+// Prepares the toolkit's look (fonts the windows name, style) once; later calls do nothing.
 // Safe to call any number of times, before or after windows exist.
 void InitCommonControls();
-
-// How often InitCommonControls ran in this process: lets tests see that a window called it.
-int InitCommonControlsCallCount();
 
 }  // namespace win

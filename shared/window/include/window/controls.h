@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "window/geometry.h"
+#include "window/shortcut.h"
 #include "window/window.h"
 
 namespace win {
@@ -166,7 +167,7 @@ struct MenuItem;
 
 struct MenuItemSpec {
   std::u16string caption;  // "&" marks the access key
-  std::string shortcut;    // portable text: "Ctrl+N", "F12"; empty for none
+  Shortcut shortcut;
 };
 
 Menu* AddMenu(Window* window, std::u16string_view caption);

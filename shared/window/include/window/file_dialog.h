@@ -22,7 +22,9 @@ FileChooser SystemFileChooser();
 
 struct CommonDialog {
   Window* owner = nullptr;
-  FileChooser chooser = SystemFileChooser();
+  // Looked up at every ShowOpen and ShowSave, so a chooser replaced in the meantime is the one
+  // shown; it must outlive the dialog. Null: the toolkit's file dialogs.
+  const FileChooser* chooser = nullptr;
   std::u16string FileName;
 };
 

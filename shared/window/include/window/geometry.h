@@ -32,7 +32,7 @@ struct Color {
 };
 
 // 0x00E0E0E0: the back colour of every window of both programs.
-inline constexpr Color LightGrey{0xE0, 0xE0, 0xE0};
+inline constexpr Color kLightGrey{0xE0, 0xE0, 0xE0};
 
 // An empty family (or one the desktop lacks) falls back to the desktop's sans-serif;
 // points == 0 keeps the window's default size.

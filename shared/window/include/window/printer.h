@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "window/app.h"
 #include "window/platform_error.h"
 
 namespace win {
@@ -29,7 +30,7 @@ struct Printer {
 };
 
 // The system's default print queue, looked up afresh by every endDoc. jobName names the job in
-// the queue. Needs the running App (the toolkit draws the pages).
-Printer DefaultPrinter(std::u16string jobName);
+// the queue. The App draws the pages and must outlive the printer.
+Printer DefaultPrinter(App& app, std::u16string jobName);
 
 }  // namespace win

@@ -26,7 +26,7 @@ enum class StartPosition {
 struct WindowSpec {
   std::u16string caption;
   TwipsSize client;  // the client area, below the menu bar when there is one
-  Color backColor = LightGrey;
+  Color backColor = kLightGrey;
   Border border = Border::Sizable;
   StartPosition startPosition = StartPosition::WindowSystemDefault;
   std::string icon;  // name of an icon installed with the program; empty: the program's own

@@ -11,6 +11,7 @@
 #include <QPrinterInfo>
 #include <QString>
 
+#include "app_state.h"
 #include "print_item_pages.h"
 
 namespace win {
@@ -121,23 +122,27 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
   }
 }
 
-void EndDocument(PendingDocument& document) {
+void EndDocument(const App& app, PendingDocument& document) {
   // Whatever happens to this job, the next one starts empty and in the default font.
   const std::vector<PrintItem> items = std::exchange(document.items, {});
   document.points = 0;
   if (items.empty()) return;
+  if (!app.application) {
+    throw PrinterError(
+        QStringLiteral("Printer error: the window system that draws the pages is not running."));
+  }
   SendToDefaultQueue(document.jobName, items);
 }
 
 }  // namespace
 
-Printer DefaultPrinter(std::u16string jobName) {
+Printer DefaultPrinter(App& app, std::u16string jobName) {
   auto document = std::make_shared<PendingDocument>();
   document->jobName = ToQString(jobName);
   return Printer{
       .print = [document](std::u16string_view text) { document->items.push_back({ToQString(text), document->points}); },
       .setFontSize = [document](double points) { document->points = points; },
-      .endDoc = [document] { EndDocument(*document); },
+      .endDoc = [&app, document] { EndDocument(app, *document); },
   };
 }
 
