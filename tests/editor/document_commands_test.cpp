@@ -164,7 +164,13 @@ std::size_t AddressSpaceInUse() {
 // A file that can be read and decoded but whose text the box has no room for, under an
 // address-space limit in a child process: the program must refuse it and keep going.
 TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTIV_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
+  // clang names its sanitizers only through __has_feature.
   GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
