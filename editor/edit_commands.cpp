@@ -8,11 +8,6 @@
 
 namespace editor {
 
-void New(Form1& form) {
-  win::SetText(form.Text1, u"");
-  form.lineBreak = LineBreak::CrLf;
-}
-
 void Clear(Form1& form) { win::SetText(form.Text1, u""); }
 
 void Cut(Form1& form) {

@@ -1,13 +1,10 @@
 #pragma once
-// The Edit menu's commands and New: the document in Text1 and the clipboard's text.
+// The Edit menu's commands: the document in Text1 and the clipboard's text.
 
 #include "editor/form1.h"
 
 namespace editor {
 
-// Empties the document; the status line and version label keep their texts. A new document
-// is written with CR LF line breaks.
-void New(Form1& form);
 // Empties the text only: the document keeps the line-break style of the file it came from.
 void Clear(Form1& form);
 

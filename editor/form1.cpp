@@ -3,10 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "document_commands.h"
 #include "edit_commands.h"
+#include "file_commands.h"
 #include "help_commands.h"
 #include "report_error.h"
+#include "window/color.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -26,11 +27,6 @@ win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption,
   return item;
 }
 
-void Quit(Form1& form) {
-  // Unsaved text goes with the window: the program asks nothing.
-  win::CloseWindow(form.window);
-}
-
 }  // namespace
 
 std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
@@ -41,13 +37,13 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->services = std::move(services);
   f->charset = LocaleCharset();
 
-  win::WindowSpec desc;
-  desc.caption = u"Ostiv Penmorrow";
-  desc.client = {4725, 5145};
-  desc.backColor = kLightGrey;
-  desc.border = win::Border::FixedSingle;
-  desc.startPosition = win::StartPosition::WindowSystemDefault;
-  win::Window* w = win::CreateWindow(app, desc);
+  win::WindowSpec spec;
+  spec.caption = u"Ostiv Penmorrow";
+  spec.client = {4725, 5145};
+  spec.backColor = kLightGrey;
+  spec.border = win::Border::FixedSingle;
+  spec.startPosition = win::StartPosition::WindowSystemDefault;
+  win::Window* w = win::CreateWindow(app, spec);
   f->window = w;
 
   f->CommonDialog1.owner = w;

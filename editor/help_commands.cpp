@@ -1,6 +1,6 @@
 #include "help_commands.h"
 
-#include "window/balloon_tip.h"
+#include "window/window_messages.h"
 
 namespace editor {
 

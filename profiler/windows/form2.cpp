@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "window/color.h"
 #include "window/common_controls.h"
+#include "window/font.h"
 #include "window/geometry.h"
 
 namespace profiler {
@@ -24,13 +26,13 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::InitCommonControls();
 
   auto form = std::make_unique<Form2>();
-  win::WindowSpec desc;
-  desc.caption = u"Ostiv System Profiler 8";
-  desc.client = {6945, 4605};
-  desc.backColor = kLightGrey;
-  desc.border = win::Border::Sizable;
-  desc.startPosition = win::StartPosition::CenterScreen;
-  win::Window* w = win::CreateWindow(app, desc);
+  win::WindowSpec spec;
+  spec.caption = u"Ostiv System Profiler 8";
+  spec.client = {6945, 4605};
+  spec.backColor = kLightGrey;
+  spec.border = win::Border::Sizable;
+  spec.startPosition = win::StartPosition::CenterScreen;
+  win::Window* w = win::CreateWindow(app, spec);
   form->window = w;
 
   // Created from the top of the window down, which is also the order Tab visits them in.

@@ -8,6 +8,7 @@
 #include "profiler_windows/centred_origin.h"
 #include "version/module2.h"
 #include "version/version_summary.h"
+#include "window/color.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -41,14 +42,14 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   win::InitCommonControls();
 
   auto form = std::make_unique<Frmwininfo>();
-  win::WindowSpec desc;
-  desc.caption = u"Windows Information";
-  desc.client = {6315, 6495};
-  desc.backColor = win::kLightGrey;
-  desc.border = win::Border::Sizable;
-  desc.startPosition = win::StartPosition::CenterScreen;
-  desc.icon = "ostivprof-wininfo";  // installed beside the program's own icon
-  win::Window* w = win::CreateWindow(app, desc);
+  win::WindowSpec spec;
+  spec.caption = u"Windows Information";
+  spec.client = {6315, 6495};
+  spec.backColor = win::kLightGrey;
+  spec.border = win::Border::Sizable;
+  spec.startPosition = win::StartPosition::CenterScreen;
+  spec.icon = "ostivprof-wininfo";  // installed beside the program's own icon
+  win::Window* w = win::CreateWindow(app, spec);
   form->window = w;
 
   win::LabelSpec heading;

@@ -39,7 +39,7 @@ TEST_F(FrmwininfoAccessibility, RowsAreReadWithTheirCaptionsAsNames) {
   Frmwininfo* f = OpenFrmwininfo();
   ASSERT_NE(f, nullptr);
   Click(f->Command1);
-  Settle();
+  DeliverPendingEvents();
   ExpectPresented(FrmwininfoControls(*f));
 
   for (int i = 0; i < InfoRowCount; ++i) {

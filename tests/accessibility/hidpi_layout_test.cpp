@@ -37,7 +37,7 @@ TEST_F(ProfilerAtTwiceThePixels, FrmwininfoKeepsItsTwips) {
   profiler::Frmwininfo* f = OpenFrmwininfo();
   ASSERT_NE(f, nullptr);
   Click(f->Command1);
-  Settle();
+  DeliverPendingEvents();
   ExpectDoubled(f->window, profiler::test::FrmwininfoClientSize);
   ExpectPlacedAsDesigned(profiler::test::FrmwininfoControls(*f));
 }

@@ -81,7 +81,7 @@ TEST_F(Form1Layout, Text1IsAnEmptyEditableBoxWithBothBarsWhoseLinesRunOn) {
   std::u16string wide;
   for (int i = 0; i < 60; ++i) wide += u"word ";
   win::SetText(form->Text1, wide);
-  Settle();
+  DeliverPendingEvents();
   EXPECT_EQ(ostiv::test::RowsDrawn(form->Text1), 1) << "a line wider than the box is not wrapped";
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "form1_fixture.h"
-#include "window/balloon_tip.h"
+#include "window/window_messages.h"
 
 namespace editor::test {
 namespace {

@@ -22,7 +22,7 @@
 
 namespace editor::test {
 
-using ostiv::test::Settle;
+using ostiv::test::DeliverPendingEvents;
 using ostiv::test::ShowActive;
 using ostiv::test::TestApp;
 
@@ -67,14 +67,14 @@ struct Form1Test : testing::Test {
     form = CreateForm1(TestApp(), services);
     win::OnDestroyed(form->window, [this] { closed = true; });
     ASSERT_TRUE(ShowActive(form->window));
-    Settle();
+    DeliverPendingEvents();
   }
 
   void SetUp() override { Create(); }
 
   ~Form1Test() override {
     if (form && !closed) win::CloseWindow(form->window);
-    Settle();
+    DeliverPendingEvents();
   }
 
   void Trigger(win::MenuItem* item) { win::test::ActionOf(item)->trigger(); }
@@ -88,7 +88,7 @@ struct Form1Test : testing::Test {
     QWidget* target = QApplication::focusWidget();
     if (!target) target = win::test::WidgetOf(form->window);
     QTest::keyClick(target, key, modifiers);
-    Settle();
+    DeliverPendingEvents();
   }
 
   std::u16string Text() const { return win::Text(form->Text1); }

@@ -17,7 +17,7 @@
 namespace profiler::test {
 
 using ostiv::test::Click;
-using ostiv::test::Settle;
+using ostiv::test::DeliverPendingEvents;
 using ostiv::test::ShowActive;
 using ostiv::test::TestApp;
 using ostiv::test::Utf8;
@@ -33,7 +33,7 @@ struct ProfilerTest : testing::Test {
     // The slots' handlers point into `windows`: every window goes before it does.
     if (Frmwininfo* info = windows.frmwininfo.Get()) win::CloseWindow(info->window);
     if (Form2* form = windows.form2.Get()) win::CloseWindow(form->window);
-    Settle();
+    DeliverPendingEvents();
   }
 
   // As the program starts: Form2, shown and taking the keys.
@@ -46,7 +46,7 @@ struct ProfilerTest : testing::Test {
   // Opened as the user opens it: by the label on Form2. Null if the label opened nothing.
   Frmwininfo* OpenFrmwininfo() {
     Click(ShowForm2()->Label9);
-    Settle();
+    DeliverPendingEvents();
     Frmwininfo* info = windows.frmwininfo.Get();
     if (info) {
       EXPECT_TRUE(ShowActive(info->window));

@@ -22,7 +22,7 @@
 namespace ostiv::test {
 
 // Runs what the event loop has queued: deferred deletes, posted handlers, repaints.
-inline void Settle() { win::ProcessPendingEvents(TestApp()); }
+inline void DeliverPendingEvents() { win::ProcessPendingEvents(TestApp()); }
 
 inline void Click(win::Control* control) {
   QTest::mouseClick(win::test::WidgetOf(control), Qt::LeftButton);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "window/controls.h"
-#include "window/form_slot.h"
+#include "window/single_window.h"
 #include "window_fixture.h"
 
 namespace {
@@ -20,18 +20,18 @@ struct Form {
   win::Label* link = nullptr;
 };
 
-struct Counted {
+struct SingleWindowWithCounts {
   int creations = 0;
   int loads = 0;
   bool visibleDuringLoad = false;
-  win::FormSlot<Form> slot{[this] {
+  win::SingleWindow<Form> slot{[this] {
                              ++creations;
                              auto form = std::make_unique<Form>();
                              form->window = win::CreateWindow(TestApp(), TestWindowSpec());
-                             win::LabelSpec desc;
-                             desc.caption = u"&Return";
-                             desc.rect = {0, 0, 1500, 255};
-                             form->link = win::AddLabel(form->window, desc);
+                             win::LabelSpec spec;
+                             spec.caption = u"&Return";
+                             spec.rect = {0, 0, 1500, 255};
+                             form->link = win::AddLabel(form->window, spec);
                              return form;
                            },
                            [this](Form& form) {
@@ -40,10 +40,10 @@ struct Counted {
                            }};
 };
 
-void Settle() { win::ProcessPendingEvents(TestApp()); }
+void DeliverPendingEvents() { win::ProcessPendingEvents(TestApp()); }
 
-TEST(FormSlot, ShowCreatesAndLoadsOnceThenOnlyRaises) {
-  Counted form;
+TEST(SingleWindow, ShowCreatesAndLoadsOnceThenOnlyRaises) {
+  SingleWindowWithCounts form;
   EXPECT_EQ(form.slot.Get(), nullptr);
   Form* first = form.slot.Show();
   ASSERT_NE(first, nullptr);
@@ -54,11 +54,11 @@ TEST(FormSlot, ShowCreatesAndLoadsOnceThenOnlyRaises) {
   EXPECT_EQ(form.loads, 1);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 1);
   win::CloseWindow(first->window);
-  Settle();
+  DeliverPendingEvents();
 }
 
-TEST(FormSlot, ClosingByCodeOrCloseBoxDestroysAndEmptiesTheSlot) {
-  Counted form;
+TEST(SingleWindow, ClosingByCodeOrCloseBoxDestroysAndEmptiesTheSlot) {
+  SingleWindowWithCounts form;
   int destroyed = 0;
   win::Window* window = form.slot.Show()->window;
   win::OnDestroyed(window, [&] { ++destroyed; });
@@ -66,7 +66,7 @@ TEST(FormSlot, ClosingByCodeOrCloseBoxDestroysAndEmptiesTheSlot) {
   EXPECT_EQ(form.slot.Get(), nullptr) << "emptied at once, before CloseWindow returns";
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
-  Settle();
+  DeliverPendingEvents();
 
   window = form.slot.Show()->window;
   EXPECT_EQ(form.creations, 2);
@@ -78,12 +78,12 @@ TEST(FormSlot, ClosingByCodeOrCloseBoxDestroysAndEmptiesTheSlot) {
   EXPECT_EQ(form.slot.Get(), nullptr);
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
-  Settle();
+  DeliverPendingEvents();
   EXPECT_TRUE(watch.isNull()) << "the widgets go once the event is finished";
 }
 
-TEST(FormSlot, HandlerOfTheClosedWindowRunsOnSafely) {
-  Counted form;
+TEST(SingleWindow, HandlerOfTheClosedWindowRunsOnSafely) {
+  SingleWindowWithCounts form;
   Form* shown = form.slot.Show();
   std::u16string readAfterClose;
   // The form record goes with its window; the handles of its controls stay usable until the
@@ -95,12 +95,12 @@ TEST(FormSlot, HandlerOfTheClosedWindowRunsOnSafely) {
   QTest::mouseClick(win::test::WidgetOf(shown->link), Qt::LeftButton);
   EXPECT_EQ(readAfterClose, u"&Return");
   EXPECT_EQ(form.slot.Get(), nullptr);
-  Settle();
+  DeliverPendingEvents();
 }
 
 TEST(MessageLoop, EndsWhenTheLastWindowCloses) {
-  Counted first;
-  Counted second;
+  SingleWindowWithCounts first;
+  SingleWindowWithCounts second;
   first.slot.Show();
   second.slot.Show();
   bool sawSecondOpen = false;
@@ -112,12 +112,12 @@ TEST(MessageLoop, EndsWhenTheLastWindowCloses) {
   EXPECT_EQ(win::RunMessageLoop(TestApp()), 0);
   EXPECT_TRUE(sawSecondOpen);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
-  Settle();
+  DeliverPendingEvents();
 }
 
 TEST(MessageLoop, GoesOnWhenAHandlerClosesItsWindowAndOpensAnother) {
-  Counted info;
-  Counted main;
+  SingleWindowWithCounts info;
+  SingleWindowWithCounts main;
   Form* shown = info.slot.Show();
   // As a return link does: close this window, then show the other one anew.
   win::OnClick(shown->link, [&] {
@@ -138,7 +138,7 @@ TEST(MessageLoop, GoesOnWhenAHandlerClosesItsWindowAndOpensAnother) {
   EXPECT_EQ(win::RunMessageLoop(TestApp()), 0);
   EXPECT_TRUE(closedLast) << "the loop ended before the second window was closed";
   EXPECT_EQ(main.creations, 1);
-  Settle();
+  DeliverPendingEvents();
 }
 
 TEST(App, DesktopsMatchTheWindowsToTheDesktopEntryId) {

@@ -12,13 +12,13 @@ namespace {
 using ostiv::test::WindowTest;
 
 TEST_F(WindowTest, LabelMemberCopiesMemberZeroButNotItsClick) {
-  win::LabelSpec desc;
-  desc.caption = u"Row";
-  desc.rect = {120, 1080, 2055, 255};
-  desc.font = {"Arial", 12, true};
-  desc.backColor = win::Color{0x11, 0x22, 0x33};
-  desc.alignment = win::Alignment::Right;
-  win::Label* first = win::AddLabel(window, desc);
+  win::LabelSpec spec;
+  spec.caption = u"Row";
+  spec.rect = {120, 1080, 2055, 255};
+  spec.font = {"Arial", 12, true};
+  spec.backColor = win::Color{0x11, 0x22, 0x33};
+  spec.alignment = win::Alignment::Right;
+  win::Label* first = win::AddLabel(window, spec);
   int clicks = 0;
   win::OnClick(first, [&] { ++clicks; });
   win::Move(first, 200, 230);
@@ -42,22 +42,22 @@ TEST_F(WindowTest, LabelMemberCopiesMemberZeroButNotItsClick) {
 }
 
 TEST_F(WindowTest, AutoSizeCarriesOverToNewMembers) {
-  win::LabelSpec desc;
-  desc.rect = {120, 1080, 2055, 255};
-  desc.autoSize = true;
-  win::Label* first = win::AddLabel(window, desc);
+  win::LabelSpec spec;
+  spec.rect = {120, 1080, 2055, 255};
+  spec.autoSize = true;
+  win::Label* first = win::AddLabel(window, spec);
   win::Label* second = win::CreateArrayMember(first);
   win::SetCaption(second, u"A caption much wider than the designed two thousand twips");
   EXPECT_GT(win::Geometry(second).width, 2055);
 }
 
 TEST_F(WindowTest, TextBoxMemberCopiesTextLockAndFont) {
-  win::TextBoxSpec desc;
-  desc.text = u"value";
-  desc.rect = {2400, 1080, 3615, 285};
-  desc.locked = true;
-  desc.font = {"Arial", 10, false};
-  win::TextBox* first = win::AddTextBox(window, desc);
+  win::TextBoxSpec spec;
+  spec.text = u"value";
+  spec.rect = {2400, 1080, 3615, 285};
+  spec.locked = true;
+  spec.font = {"Arial", 10, false};
+  win::TextBox* first = win::AddTextBox(window, spec);
   win::SetText(first, u"changed");
 
   win::TextBox* second = win::CreateArrayMember(first);

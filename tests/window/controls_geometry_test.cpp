@@ -46,9 +46,9 @@ TEST_F(WindowTest, EveryKindOfControlSitsAtItsTwips) {
 }
 
 TEST_F(WindowTest, MoveKeepsOrReplacesTheSize) {
-  win::LabelSpec desc;
-  desc.rect = Rect;
-  win::Label* label = win::AddLabel(window, desc);
+  win::LabelSpec spec;
+  spec.rect = Rect;
+  win::Label* label = win::AddLabel(window, spec);
   win::Move(label, 200, 530);
   EXPECT_EQ(win::Geometry(label), (win::TwipsRect{195, 525, 4335, 375}))
       << "positions round to whole pixels";
@@ -64,10 +64,10 @@ TEST_F(WindowTest, LineCoversItsEndPoints) {
 }
 
 TEST_F(WindowTest, AutoSizedPictureBoxTakesTheIconsSize) {
-  win::PictureBoxSpec desc;
-  desc.rect = {480, 600, 1000, 200};
-  desc.autoSize = true;
-  EXPECT_EQ(win::Geometry(win::AddPictureBox(window, desc)), (win::TwipsRect{480, 600, 480, 480}));
+  win::PictureBoxSpec spec;
+  spec.rect = {480, 600, 1000, 200};
+  spec.autoSize = true;
+  EXPECT_EQ(win::Geometry(win::AddPictureBox(window, spec)), (win::TwipsRect{480, 600, 480, 480}));
 }
 
 TEST_F(WindowTest, MenuBarSitsAboveAnUnchangedClientArea) {
@@ -85,9 +85,9 @@ TEST_F(WindowTest, MenuBarSitsAboveAnUnchangedClientArea) {
 }
 
 TEST(WindowFrame, FixedSingleCannotBeResizedAndHasNoMinimiseOrMaximise) {
-  win::WindowSpec desc = ostiv::test::TestWindowSpec({4725, 5145});
-  desc.border = win::Border::FixedSingle;
-  win::Window* window = win::CreateWindow(TestApp(), desc);
+  win::WindowSpec spec = ostiv::test::TestWindowSpec({4725, 5145});
+  spec.border = win::Border::FixedSingle;
+  win::Window* window = win::CreateWindow(TestApp(), spec);
   win::AddMenu(window, u"&File");
   QWidget* widget = win::test::WidgetOf(window);
   EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
@@ -100,9 +100,9 @@ TEST(WindowFrame, FixedSingleCannotBeResizedAndHasNoMinimiseOrMaximise) {
 }
 
 TEST(WindowFrame, CentredAtCreationSoAMoveBeforeTheFirstShowStands) {
-  win::WindowSpec desc = ostiv::test::TestWindowSpec({6945, 4605});
-  desc.startPosition = win::StartPosition::CenterScreen;
-  win::Window* window = win::CreateWindow(TestApp(), desc);
+  win::WindowSpec spec = ostiv::test::TestWindowSpec({6945, 4605});
+  spec.startPosition = win::StartPosition::CenterScreen;
+  win::Window* window = win::CreateWindow(TestApp(), spec);
   const win::TwipsSize screen = win::ScreenSize(TestApp());
   const win::TwipsRect outer = win::OuterRect(window);
   ASSERT_GT(screen.width, outer.width);

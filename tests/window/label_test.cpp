@@ -16,10 +16,10 @@ using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
 
 win::LabelSpec LabelWith(std::u16string caption) {
-  win::LabelSpec desc;
-  desc.caption = std::move(caption);
-  desc.rect = {240, 1800, 2415, 255};
-  return desc;
+  win::LabelSpec spec;
+  spec.caption = std::move(caption);
+  spec.rect = {240, 1800, 2415, 255};
+  return spec;
 }
 
 struct Shown {
@@ -79,9 +79,9 @@ TEST_F(WindowTest, LabelsAreReadByTheirCaptionAndByTheirGivenNameOnlyWhileEmpty)
   win::SetCaption(status, u"");
   EXPECT_EQ(name(), "Status");
 
-  win::ButtonSpec desc;
-  desc.caption = u"&Display Windows Information";
-  win::Button* button = win::AddButton(window, desc);
+  win::ButtonSpec spec;
+  spec.caption = u"&Display Windows Information";
+  win::Button* button = win::AddButton(window, spec);
   EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Display Windows Information");
   win::SetAccessibleName(button, u"Fill the rows");
   win::SetCaption(button, u"&Again");
@@ -129,9 +129,9 @@ TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
 TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
   win::AddLabel(window, LabelWith(u"&Network information"));
   int clicks = 0;
-  win::LabelSpec desc = LabelWith(u"&New");
-  desc.rect.top = 2400;
-  win::OnClick(win::AddLabel(window, desc), [&] { ++clicks; });
+  win::LabelSpec spec = LabelWith(u"&New");
+  spec.rect.top = 2400;
+  win::OnClick(win::AddLabel(window, spec), [&] { ++clicks; });
   ASSERT_TRUE(ShowActive());
   // Were both labels to claim Alt+N, the key would be ambiguous and run neither.
   QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
@@ -140,9 +140,9 @@ TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
 
 TEST_F(WindowTest, AccessKeyOfALabelWithoutHandlerFocusesTheNextControlInTabOrder) {
   const auto box = [&](win::Twips top) {
-    win::TextBoxSpec desc;
-    desc.rect = {3000, top, 1500, 285};
-    return win::AddTextBox(window, desc);
+    win::TextBoxSpec spec;
+    spec.rect = {3000, top, 1500, 285};
+    return win::AddTextBox(window, spec);
   };
   win::TextBox* before = box(0);
   win::AddLabel(window, LabelWith(u"&Network information"));
@@ -207,9 +207,9 @@ QColor ColourInside(win::Window* window, win::Label* label) {
 }
 
 TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
-  win::WindowSpec desc = ostiv::test::TestWindowSpec();
-  desc.backColor = {0x20, 0x40, 0x60};
-  win::Window* window = win::CreateWindow(TestApp(), desc);
+  win::WindowSpec spec = ostiv::test::TestWindowSpec();
+  spec.backColor = {0x20, 0x40, 0x60};
+  win::Window* window = win::CreateWindow(TestApp(), spec);
   win::Label* transparent = win::AddLabel(window, LabelWith(u"a"));
   win::LabelSpec coloured = LabelWith(u"a");
   coloured.rect.top = 2400;
@@ -225,10 +225,10 @@ TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
 }
 
 TEST_F(WindowTest, AutoSizedLabelFitsEachCaption) {
-  win::LabelSpec desc = LabelWith(u"");
-  desc.rect = {200, 230, 2055, 255};
-  desc.autoSize = true;
-  win::Label* label = win::AddLabel(window, desc);
+  win::LabelSpec spec = LabelWith(u"");
+  spec.rect = {200, 230, 2055, 255};
+  spec.autoSize = true;
+  win::Label* label = win::AddLabel(window, spec);
   win::SetCaption(label, u"Windows version");
   const win::TwipsRect shortCaption = win::Geometry(label);
   win::SetCaption(label, u"Windows version, and a good deal more text than before");
@@ -247,11 +247,11 @@ TEST_F(WindowTest, AutoSizedLabelFitsEachCaption) {
 }
 
 TEST_F(WindowTest, NamedFontsKeepTheirSize) {
-  win::LabelSpec desc = LabelWith(u"ostiv System Profiler");
-  desc.font = {"Arial", 15.75, false};
-  QWidget* large = win::test::WidgetOf(win::AddLabel(window, desc));
-  desc.font = {"MS Sans Serif", 8.25, true};
-  QWidget* small = win::test::WidgetOf(win::AddLabel(window, desc));
+  win::LabelSpec spec = LabelWith(u"ostiv System Profiler");
+  spec.font = {"Arial", 15.75, false};
+  QWidget* large = win::test::WidgetOf(win::AddLabel(window, spec));
+  spec.font = {"MS Sans Serif", 8.25, true};
+  QWidget* small = win::test::WidgetOf(win::AddLabel(window, spec));
   EXPECT_DOUBLE_EQ(large->font().pointSizeF(), 15.75);
   EXPECT_TRUE(small->font().bold());
   EXPECT_GT(large->fontMetrics().height(), small->fontMetrics().height());

@@ -13,12 +13,12 @@
 #include <QTimer>
 
 #include "window/about_box.h"
-#include "window/balloon_tip.h"
 #include "window/clipboard.h"
 #include "window/common_controls.h"
 #include "window/controls.h"
 #include "window/error_message.h"
 #include "window/file_dialog.h"
+#include "window/window_messages.h"
 #include "window_fixture.h"
 
 namespace {
@@ -55,11 +55,11 @@ TEST(Clipboard, TextRoundTripsAndEmptyIsNotNoText) {
 }
 
 win::TextBox* AddEditorBox(win::Window* window) {
-  win::TextBoxSpec desc;
-  desc.rect = {120, 120, 4455, 4335};
-  desc.multiLine = true;
-  desc.scrollBars = win::ScrollBars::Both;
-  return win::AddTextBox(window, desc);
+  win::TextBoxSpec spec;
+  spec.rect = {120, 120, 4455, 4335};
+  spec.multiLine = true;
+  spec.scrollBars = win::ScrollBars::Both;
+  return win::AddTextBox(window, spec);
 }
 
 win::LRESULT ShowBalloon(win::HWND handle, std::uint32_t size) {
@@ -102,8 +102,8 @@ TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
 
 TEST_F(WindowTest, BalloonTipRefusesWrongSizesMessagesAndTargets) {
   win::TextBox* box = AddEditorBox(window);
-  win::LabelSpec desc;
-  win::Label* label = win::AddLabel(window, desc);
+  win::LabelSpec spec;
+  win::Label* label = win::AddLabel(window, spec);
   ASSERT_TRUE(ShowActive());
   EXPECT_EQ(ShowBalloon(win::WindowHandle(box), 12), 0);
   EXPECT_EQ(ShowBalloon(win::WindowHandle(label), win::EDITBALLOONTIP_SIZE32), 0);

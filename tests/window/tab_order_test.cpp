@@ -12,10 +12,10 @@ namespace {
 using ostiv::test::WindowTest;
 
 win::TextBox* AddBox(win::Window* window, win::Twips top) {
-  win::TextBoxSpec desc;
-  desc.rect = {120, top, 2000, 285};
-  desc.locked = true;
-  return win::AddTextBox(window, desc);
+  win::TextBoxSpec spec;
+  spec.rect = {120, top, 2000, 285};
+  spec.locked = true;
+  return win::AddTextBox(window, spec);
 }
 
 TEST_F(WindowTest, SetTabOrderMovesAControlLaterInTheOrder) {

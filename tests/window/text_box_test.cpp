@@ -16,12 +16,12 @@ using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
 
 win::TextBoxSpec BoxSpec(bool multiLine, bool locked = false) {
-  win::TextBoxSpec desc;
-  desc.rect = {120, 120, 4455, 4335};
-  desc.multiLine = multiLine;
-  desc.locked = locked;
-  if (multiLine) desc.scrollBars = win::ScrollBars::Both;
-  return desc;
+  win::TextBoxSpec spec;
+  spec.rect = {120, 120, 4455, 4335};
+  spec.multiLine = multiLine;
+  spec.locked = locked;
+  if (multiLine) spec.scrollBars = win::ScrollBars::Both;
+  return spec;
 }
 
 struct RoundTrip {
@@ -260,16 +260,16 @@ TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
 TEST_F(WindowTest, ALineWiderThanTheBoxWrapsOnlyWithoutAHorizontalBar) {
   std::u16string wide;
   for (int i = 0; i < 60; ++i) wide += u"word ";
-  win::TextBoxSpec desc = BoxSpec(true);
-  desc.rect = {120, 120, 2000, 2000};
-  win::TextBox* both = win::AddTextBox(window, desc);
-  desc.rect.left = 2400;
-  desc.scrollBars = win::ScrollBars::Vertical;
-  win::TextBox* vertical = win::AddTextBox(window, desc);
+  win::TextBoxSpec spec = BoxSpec(true);
+  spec.rect = {120, 120, 2000, 2000};
+  win::TextBox* both = win::AddTextBox(window, spec);
+  spec.rect.left = 2400;
+  spec.scrollBars = win::ScrollBars::Vertical;
+  win::TextBox* vertical = win::AddTextBox(window, spec);
   win::SetText(both, wide);
   win::SetText(vertical, wide);
   win::ShowWindow(window);
-  ostiv::test::Settle();
+  ostiv::test::DeliverPendingEvents();
 
   EXPECT_EQ(ostiv::test::RowsDrawn(both), 1) << "runs on past the box's edge";
   const auto* bothEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(both));

@@ -10,10 +10,10 @@
 namespace ostiv::test {
 
 inline win::WindowSpec TestWindowSpec(win::TwipsSize client = {6000, 4500}) {
-  win::WindowSpec desc;
-  desc.caption = u"Test";
-  desc.client = client;
-  return desc;
+  win::WindowSpec spec;
+  spec.caption = u"Test";
+  spec.client = client;
+  return spec;
 }
 
 struct WindowTest : testing::Test {

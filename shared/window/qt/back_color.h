@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "window/color.h"
 #include "window/geometry.h"
 
 namespace win::qt {

@@ -1,4 +1,4 @@
-#include "window/balloon_tip.h"
+#include "window/window_messages.h"
 
 #include "balloon_tip.h"
 
@@ -231,7 +231,7 @@ QWidget* VisibleBalloonWidget() {
 }  // namespace qt
 
 HWND WindowHandle(Control* control) {
-  return control ? reinterpret_cast<HWND>(qt::StateOf(control)->widget) : nullptr;
+  return control ? reinterpret_cast<HWND>(qt::ControlStateOf(control)->widget) : nullptr;
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -63,31 +63,31 @@ const ButtonState* ButtonOf(const Button* button) {
 
 namespace win {
 
-Button* AddButton(Window* window, const ButtonSpec& desc) {
+Button* AddButton(Window* window, const ButtonSpec& spec) {
   auto state = std::make_unique<qt::ButtonState>();
   std::optional<QColor> face;
-  if (desc.backColor) face = qt::ToQColor(*desc.backColor);
+  if (spec.backColor) face = qt::ToQColor(*spec.backColor);
   auto* button = new qt::ButtonWidget(face, window->client);
   state->button = button;
   state->widget = button;
-  button->setGeometry(qt::ToPixels(desc.rect));
+  button->setGeometry(qt::ToPixels(spec.rect));
   button->setAutoDefault(false);
-  if (desc.backColor) {
+  if (spec.backColor) {
     // Whatever else draws with the button's colours (its corners, a style that ignores the
     // face above) draws in the back colour too.
-    qt::SetBackColor(button, *desc.backColor);
+    qt::SetBackColor(button, *spec.backColor);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, *face);
     button->setPalette(palette);
   }
-  qt::ApplyFont(button, desc.font);
+  qt::ApplyFont(button, spec.font);
   QObject::connect(button, &QPushButton::clicked, button, [raw = state.get()] {
     auto handler = raw->onClick;  // a copy: the handler may close the window
     if (handler) handler();
   });
-  button->setVisible(desc.visible);
-  Button* handle = qt::Adopt(window, std::move(state));
-  SetCaption(handle, desc.caption);
+  button->setVisible(spec.visible);
+  Button* handle = qt::AttachToWindow(window, std::move(state));
+  SetCaption(handle, spec.caption);
   return handle;
 }
 

@@ -6,19 +6,19 @@ namespace win {
 
 Label* CreateArrayMember(Label* member0) {
   const qt::LabelState* first = qt::LabelOf(member0);
-  LabelSpec desc = first->settings;
-  desc.rect = Geometry(member0);
-  desc.visible = false;
-  return AddLabel(first->window, desc);
+  LabelSpec spec = first->settings;
+  spec.rect = Geometry(member0);
+  spec.visible = false;
+  return AddLabel(first->window, spec);
 }
 
 TextBox* CreateArrayMember(TextBox* member0) {
   const qt::TextBoxState* first = qt::TextBoxOf(member0);
-  TextBoxSpec desc = first->settings;
-  desc.text = Text(member0);
-  desc.rect = Geometry(member0);
-  desc.visible = false;
-  return AddTextBox(first->window, desc);
+  TextBoxSpec spec = first->settings;
+  spec.text = Text(member0);
+  spec.rect = Geometry(member0);
+  spec.visible = false;
+  return AddTextBox(first->window, spec);
 }
 
 }  // namespace win

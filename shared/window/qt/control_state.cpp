@@ -7,9 +7,9 @@ namespace win {
 
 namespace qt {
 
-ControlState* StateOf(Control* control) { return dynamic_cast<ControlState*>(control); }
+ControlState* ControlStateOf(Control* control) { return dynamic_cast<ControlState*>(control); }
 
-const ControlState* StateOf(const Control* control) {
+const ControlState* ControlStateOf(const Control* control) {
   return dynamic_cast<const ControlState*>(control);
 }
 
@@ -22,43 +22,43 @@ QString ToQString(std::u16string_view text) {
 }  // namespace qt
 
 void Move(Control* control, Twips left, Twips top) {
-  qt::ControlState* state = qt::StateOf(control);
+  qt::ControlState* state = qt::ControlStateOf(control);
   state->widget->move(qt::ToPixels(left, top));
   state->AfterMove();
 }
 
 void Move(Control* control, const TwipsRect& rect) {
-  qt::ControlState* state = qt::StateOf(control);
+  qt::ControlState* state = qt::ControlStateOf(control);
   state->widget->setGeometry(qt::ToPixels(rect));
   state->AfterMove();
 }
 
 TwipsRect Geometry(const Control* control) {
-  return qt::ToTwips(qt::StateOf(control)->widget->geometry());
+  return qt::ToTwips(qt::ControlStateOf(control)->widget->geometry());
 }
 
 void SetVisible(Control* control, bool visible) {
-  qt::StateOf(control)->widget->setVisible(visible);
+  qt::ControlStateOf(control)->widget->setVisible(visible);
 }
 
 bool IsVisible(const Control* control) {
   // The control's own setting, whether or not its window is on screen yet.
-  return !qt::StateOf(control)->widget->isHidden();
+  return !qt::ControlStateOf(control)->widget->isHidden();
 }
 
-void SetFocus(Control* control) { qt::StateOf(control)->widget->setFocus(Qt::OtherFocusReason); }
+void SetFocus(Control* control) { qt::ControlStateOf(control)->widget->setFocus(Qt::OtherFocusReason); }
 
 void SetTabOrder(Control* first, Control* second) {
-  QWidget::setTabOrder(qt::StateOf(first)->widget, qt::StateOf(second)->widget);
+  QWidget::setTabOrder(qt::ControlStateOf(first)->widget, qt::ControlStateOf(second)->widget);
 }
 
 void ReadLast(Control* control) {
   // Qt lists a widget's children, to screen readers too, in their stacking order.
-  qt::StateOf(control)->widget->raise();
+  qt::ControlStateOf(control)->widget->raise();
 }
 
 void SetAccessibleName(Control* control, std::u16string_view name) {
-  qt::ControlState* state = qt::StateOf(control);
+  qt::ControlState* state = qt::ControlStateOf(control);
   state->accessibleNameSet = true;
   state->accessibleName = qt::ToQString(name);
   state->ApplyAccessibleName();

@@ -26,12 +26,12 @@ struct ControlState {
   virtual void AfterMove() {}
 };
 
-ControlState* StateOf(Control* control);
-const ControlState* StateOf(const Control* control);
+ControlState* ControlStateOf(Control* control);
+const ControlState* ControlStateOf(const Control* control);
 
 // Hands the control to its window, which owns it from then on.
 template <class Kind>
-Kind* Adopt(Window* window, std::unique_ptr<Kind> control) {
+Kind* AttachToWindow(Window* window, std::unique_ptr<Kind> control) {
   control->window = window;
   Kind* raw = control.get();
   window->controls.push_back(std::move(control));

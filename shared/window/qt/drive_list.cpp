@@ -65,7 +65,7 @@ DriveList* AddDriveList(Window* window, const TwipsRect& rect) {
   state->widget = combo;
   combo->addItems(DriveEntries());
   combo->setGeometry(qt::ToPixels(rect));
-  return qt::Adopt(window, std::move(state));
+  return qt::AttachToWindow(window, std::move(state));
 }
 
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "window/font.h"
 #include "window/geometry.h"
 
 namespace win::qt {

@@ -158,28 +158,28 @@ namespace win {
 
 Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
                 std::optional<Color> backColor, const Font& font) {
-  LabelSpec desc;
-  desc.caption = caption;
-  desc.rect = rect;
-  desc.backColor = backColor;
-  desc.font = font;
-  return AddLabel(window, desc);
+  LabelSpec spec;
+  spec.caption = caption;
+  spec.rect = rect;
+  spec.backColor = backColor;
+  spec.font = font;
+  return AddLabel(window, spec);
 }
 
-Label* AddLabel(Window* window, const LabelSpec& desc) {
+Label* AddLabel(Window* window, const LabelSpec& spec) {
   auto state = std::make_unique<qt::LabelState>();
-  state->settings = desc;
+  state->settings = spec;
   auto* label = new qt::LabelWidget(state.get(), window->client);
   state->label = label;
   state->widget = label;
   label->setTextFormat(Qt::RichText);
-  label->setAlignment(qt::ToQt(desc.alignment));
-  label->setGeometry(qt::ToPixels(desc.rect));
-  if (desc.backColor) qt::SetBackColor(label, *desc.backColor);
-  qt::ApplyFont(label, desc.font);
+  label->setAlignment(qt::ToQt(spec.alignment));
+  label->setGeometry(qt::ToPixels(spec.rect));
+  if (spec.backColor) qt::SetBackColor(label, *spec.backColor);
+  qt::ApplyFont(label, spec.font);
   state->ApplyCaption();
-  label->setVisible(desc.visible);
-  Label* handle = qt::Adopt(window, std::move(state));
+  label->setVisible(spec.visible);
+  Label* handle = qt::AttachToWindow(window, std::move(state));
   qt::EnableAccessKeys(*window);
   return handle;
 }
@@ -193,7 +193,7 @@ void SetCaption(Label* label, std::u16string_view caption) {
 std::u16string Caption(const Label* label) { return qt::LabelOf(label)->settings.caption; }
 
 void SetLabelFor(Label* label, Control* control) {
-  qt::LabelOf(label)->label->setBuddy(qt::StateOf(control)->widget);
+  qt::LabelOf(label)->label->setBuddy(qt::ControlStateOf(control)->widget);
 }
 
 void SetAutoSize(Label* label, bool autoSize) {

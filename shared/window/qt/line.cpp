@@ -61,13 +61,13 @@ void InstallLineAccessibility() { QAccessible::installFactory(AccessibleLine); }
 
 }  // namespace qt
 
-Line* AddLine(Window* window, const LineSpec& desc) {
+Line* AddLine(Window* window, const LineSpec& spec) {
   auto state = std::make_unique<LineState>();
-  state->widget = new LineWidget(qt::ToPixels(desc.x1, desc.y1), qt::ToPixels(desc.x2, desc.y2),
+  state->widget = new LineWidget(qt::ToPixels(spec.x1, spec.y1), qt::ToPixels(spec.x2, spec.y2),
                                  window->client);
   // Named for what it is: a line has no text of its own.
   state->widget->setAccessibleName(QStringLiteral("Line"));
-  return qt::Adopt(window, std::move(state));
+  return qt::AttachToWindow(window, std::move(state));
 }
 
 }  // namespace win

@@ -70,11 +70,11 @@ Menu* AddMenu(Window* window, std::u16string_view caption) {
   return raw;
 }
 
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& desc) {
+MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec) {
   auto item = std::make_unique<MenuItem>();
-  QAction* action = menu->menu->addAction(qt::ToQString(desc.caption));
-  if (desc.shortcut.key != Key::None) {
-    action->setShortcut(QKeySequence(ToQt(desc.shortcut)));
+  QAction* action = menu->menu->addAction(qt::ToQString(spec.caption));
+  if (spec.shortcut.key != Key::None) {
+    action->setShortcut(QKeySequence(ToQt(spec.shortcut)));
     // Active while the window has the focus, whichever of its controls holds it.
     action->setShortcutContext(Qt::WindowShortcut);
   }

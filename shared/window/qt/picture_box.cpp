@@ -16,24 +16,24 @@ struct PictureBoxState final : PictureBox, qt::ControlState {};
 
 }  // namespace
 
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc) {
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec) {
   auto state = std::make_unique<PictureBoxState>();
   auto* picture = new QLabel(window->client);
   state->widget = picture;
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  picture->setFrameStyle(desc.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-  if (desc.backColor) qt::SetBackColor(picture, *desc.backColor);
-  const QIcon icon = qt::LookupIcon(desc.icon);
+  picture->setFrameStyle(spec.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  if (spec.backColor) qt::SetBackColor(picture, *spec.backColor);
+  const QIcon icon = qt::LookupIcon(spec.icon);
   // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
   const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());
   picture->setPixmap(pixmap);
-  QRect rect = qt::ToPixels(desc.rect);
-  if (desc.autoSize) {
+  QRect rect = qt::ToPixels(spec.rect);
+  if (spec.autoSize) {
     const int frame = 2 * picture->frameWidth();
     rect.setSize(QSize(IconPixels + frame, IconPixels + frame));
   }
   picture->setGeometry(rect);
-  return qt::Adopt(window, std::move(state));
+  return qt::AttachToWindow(window, std::move(state));
 }
 
 }  // namespace win

@@ -8,12 +8,12 @@
 #include "balloon_tip.h"
 #include "common_controls.h"
 #include "control_state.h"
-#include "window/balloon_tip.h"
+#include "window/window_messages.h"
 #include "window_state.h"
 
 namespace win::test {
 
-QWidget* WidgetOf(const Control* control) { return qt::StateOf(control)->widget; }
+QWidget* WidgetOf(const Control* control) { return qt::ControlStateOf(control)->widget; }
 
 QWidget* WidgetOf(const Window* window) { return window->widget; }
 

@@ -21,17 +21,17 @@ const TextBoxState* TextBoxOf(const TextBox* box) {
 
 namespace {
 
-QPlainTextEdit* MakeMultiLine(const TextBoxSpec& desc, QWidget* parent) {
+QPlainTextEdit* MakeMultiLine(const TextBoxSpec& spec, QWidget* parent) {
   auto* edit = new QPlainTextEdit(parent);
   const bool horizontal =
-      desc.scrollBars == ScrollBars::Horizontal || desc.scrollBars == ScrollBars::Both;
+      spec.scrollBars == ScrollBars::Horizontal || spec.scrollBars == ScrollBars::Both;
   const bool vertical =
-      desc.scrollBars == ScrollBars::Vertical || desc.scrollBars == ScrollBars::Both;
+      spec.scrollBars == ScrollBars::Vertical || spec.scrollBars == ScrollBars::Both;
   // A horizontal bar means lines run on; without one they wrap at the box's edge.
   edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (desc.locked) {
+  if (spec.locked) {
     edit->setReadOnly(true);
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
@@ -57,8 +57,8 @@ void MakeRoomFor(std::size_t units) {
   std::free(probe);
 }
 
-QLineEdit* MakeSingleLine(const TextBoxSpec& desc, QWidget* parent) {
-  QLineEdit* edit = desc.locked ? new LockedLineEdit(parent) : new QLineEdit(parent);
+QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
+  QLineEdit* edit = spec.locked ? new LockedLineEdit(parent) : new QLineEdit(parent);
   edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
@@ -69,22 +69,22 @@ QLineEdit* MakeSingleLine(const TextBoxSpec& desc, QWidget* parent) {
 
 namespace win {
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& desc) {
+TextBox* AddTextBox(Window* window, const TextBoxSpec& spec) {
   auto state = std::make_unique<qt::TextBoxState>();
-  state->settings = desc;
-  if (desc.multiLine) {
-    state->lines = qt::MakeMultiLine(desc, window->client);
+  state->settings = spec;
+  if (spec.multiLine) {
+    state->lines = qt::MakeMultiLine(spec, window->client);
     state->document = std::make_unique<qt::DocumentText>(state->lines);
     state->widget = state->lines;
   } else {
-    state->line = qt::MakeSingleLine(desc, window->client);
+    state->line = qt::MakeSingleLine(spec, window->client);
     state->widget = state->line;
   }
-  state->widget->setGeometry(qt::ToPixels(desc.rect));
-  qt::ApplyFont(state->widget, desc.font);
-  TextBox* box = qt::Adopt(window, std::move(state));
-  SetText(box, desc.text);
-  SetVisible(box, desc.visible);
+  state->widget->setGeometry(qt::ToPixels(spec.rect));
+  qt::ApplyFont(state->widget, spec.font);
+  TextBox* box = qt::AttachToWindow(window, std::move(state));
+  SetText(box, spec.text);
+  SetVisible(box, spec.visible);
   return box;
 }
 

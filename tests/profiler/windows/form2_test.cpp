@@ -148,7 +148,7 @@ std::vector<QPoint> VisibleLetterCentres(QLabel* label) {
 
 TEST_F(ProfilerTest, EveryVisibleLetterOfLabel9OpensFrmwininfo) {
   Form2* form = windows.ShowForm2();
-  Settle();
+  DeliverPendingEvents();
   auto* label = static_cast<QLabel*>(win::test::WidgetOf(form->Label9));
   QWidget* top = win::test::WidgetOf(form->window);
   const std::vector<QPoint> letters = VisibleLetterCentres(label);
@@ -164,7 +164,7 @@ TEST_F(ProfilerTest, EveryVisibleLetterOfLabel9OpensFrmwininfo) {
     Frmwininfo* info = windows.frmwininfo.Get();
     EXPECT_NE(info, nullptr) << "a click at x " << letter.x() << " of Label9 opened nothing";
     if (info) win::CloseWindow(info->window);
-    Settle();
+    DeliverPendingEvents();
   }
 }
 
@@ -197,7 +197,7 @@ bool RunLoopWith(const std::vector<std::function<void()>>& steps, int& exitCode)
   watchdog.start(10000);
   exitCode = win::RunMessageLoop(TestApp());
   // Steps still queued, had the loop ended early, run now while the caller's captures live.
-  Settle();
+  DeliverPendingEvents();
   return !timedOut;
 }
 
@@ -213,7 +213,7 @@ TEST_F(ProfilerTest, QuitClosesForm2AndTheProgramEnds) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(windows.form2.Get(), nullptr);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 0);
-  Settle();
+  DeliverPendingEvents();
   EXPECT_TRUE(widget.isNull()) << "the window and its controls are destroyed";
 }
 

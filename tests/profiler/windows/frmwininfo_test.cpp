@@ -303,7 +303,7 @@ TEST_F(ProfilerTest, ReopenedFrmwininfoStartsEmpty) {
   win::test::WidgetOf(info->window)->close();  // the close box
   EXPECT_EQ(windows.frmwininfo.Get(), nullptr);
   ASSERT_NE(windows.form2.Get(), nullptr) << "only frmwininfo closes";
-  Settle();
+  DeliverPendingEvents();
 
   info = OpenFrmwininfo();
   EXPECT_EQ(CaptionsOf(*info), EmptyRows);
@@ -343,7 +343,7 @@ TEST_F(ProfilerTest, ReturnLinkAfterForm2ClosedCreatesItAgain) {
   Click(windows.form2.Get()->Label4);
   EXPECT_EQ(windows.form2.Get(), nullptr);
   EXPECT_EQ(win::OpenWindowCount(TestApp()), 1) << "frmwininfo stays open";
-  Settle();
+  DeliverPendingEvents();
 
   Click(info->lblreturn);
   EXPECT_EQ(windows.frmwininfo.Get(), nullptr);

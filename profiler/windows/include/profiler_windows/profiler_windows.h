@@ -5,7 +5,7 @@
 #include "profiler_windows/form2.h"
 #include "profiler_windows/frmwininfo.h"
 #include "window/app.h"
-#include "window/form_slot.h"
+#include "window/single_window.h"
 
 namespace profiler {
 
@@ -21,8 +21,8 @@ struct ProfilerWindows {
 
   win::App& app;
   Module1::AdapterServices adapter;
-  win::FormSlot<Form2> form2;
-  win::FormSlot<Frmwininfo> frmwininfo;
+  win::SingleWindow<Form2> form2;
+  win::SingleWindow<Frmwininfo> frmwininfo;
 };
 
 }  // namespace profiler

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "window/color.h"
+#include "window/font.h"
 #include "window/geometry.h"
 #include "window/shortcut.h"
 #include "window/window.h"
@@ -67,7 +69,7 @@ struct LabelSpec {
   bool visible = true;
 };
 
-Label* AddLabel(Window* window, const LabelSpec& desc);
+Label* AddLabel(Window* window, const LabelSpec& spec);
 // The common case: a visible, left-aligned caption; no back colour means transparent.
 Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
                 std::optional<Color> backColor = std::nullopt, const Font& font = {});
@@ -105,7 +107,7 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& desc);
+TextBox* AddTextBox(Window* window, const TextBoxSpec& spec);
 // Replaces the whole text; nothing is selected and the caret is at the start. SetText and
 // ReplaceSelection throw std::bad_alloc, with the box left as it was, when the memory the box
 // needs for the text is not there.
@@ -128,7 +130,7 @@ struct ButtonSpec {
   bool visible = true;
 };
 
-Button* AddButton(Window* window, const ButtonSpec& desc);
+Button* AddButton(Window* window, const ButtonSpec& spec);
 void SetCaption(Button* button, std::u16string_view caption);
 std::u16string Caption(const Button* button);
 void OnClick(Button* button, std::function<void()> handler);
@@ -142,12 +144,12 @@ struct PictureBoxSpec {
   bool border = false;
   std::optional<Color> backColor;
 };
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& desc);
+PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec);
 
 struct LineSpec {
   Twips x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-Line* AddLine(Window* window, const LineSpec& desc);
+Line* AddLine(Window* window, const LineSpec& spec);
 
 // The system's drives as the platform's drop-down drive list shows them (on Linux the
 // mounted file systems the user can reach).
@@ -171,7 +173,7 @@ struct MenuItemSpec {
 };
 
 Menu* AddMenu(Window* window, std::u16string_view caption);
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& desc);
+MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec);
 void OnClick(MenuItem* item, std::function<void()> handler);
 
 }  // namespace win

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "window/app.h"
+#include "window/color.h"
 #include "window/geometry.h"
 
 namespace win {
@@ -33,7 +34,7 @@ struct WindowSpec {
 };
 
 // The window exists, hidden, with no controls; add them, then load, then ShowWindow.
-Window* CreateWindow(App& app, const WindowSpec& desc);
+Window* CreateWindow(App& app, const WindowSpec& spec);
 
 // Makes the window visible and active, bringing it to the front if it already was.
 void ShowWindow(Window* window);

@@ -1,4 +1,4 @@
-#include "document_commands.h"
+#include "file_commands.h"
 
 #include <new>
 #include <string>
@@ -9,6 +9,11 @@
 #include "window/platform_error.h"
 
 namespace editor {
+
+void New(Form1& form) {
+  win::SetText(form.Text1, u"");
+  form.lineBreak = LineBreak::CrLf;
+}
 
 void Open(Form1& form) {
   win::ShowOpen(form.CommonDialog1);
@@ -57,6 +62,11 @@ void Print(Form1& form) {
   } catch (const win::PlatformError& error) {
     ReportError(form, error);
   }
+}
+
+void Quit(Form1& form) {
+  // Unsaved text goes with the window: the program asks nothing.
+  win::CloseWindow(form.window);
 }
 
 }  // namespace editor

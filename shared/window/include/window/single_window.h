@@ -12,14 +12,14 @@ namespace win {
 
 // Form is a record of controls with a `Window* window` member.
 template <class Form>
-class FormSlot {
+class SingleWindow {
  public:
   using Create = std::function<std::unique_ptr<Form>()>;
   using Load = std::function<void(Form&)>;
 
-  FormSlot(Create create, Load load) : create_(std::move(create)), load_(std::move(load)) {}
-  FormSlot(const FormSlot&) = delete;
-  FormSlot& operator=(const FormSlot&) = delete;
+  SingleWindow(Create create, Load load) : create_(std::move(create)), load_(std::move(load)) {}
+  SingleWindow(const SingleWindow&) = delete;
+  SingleWindow& operator=(const SingleWindow&) = delete;
 
   // Null only when the window closed itself during its load.
   Form* Show() {
