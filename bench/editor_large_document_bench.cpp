@@ -67,8 +67,7 @@ struct Editor {
   QTemporaryDir dir;
   std::u16string file = (dir.path() + "/document.txt").toStdU16String();
   std::unique_ptr<editor::Form1> form = editor::CreateForm1(*app, Services(file));
-  QPlainTextEdit* edit =
-      qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(form->Text1));
+  QPlainTextEdit* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(form->Text1));
 
   Editor() {
     win::ShowWindow(form->window);

@@ -3,13 +3,13 @@
 // in chunks, and the memory it holds once loaded.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "text/text_buffer.h"
@@ -88,7 +88,11 @@ void BM_Load(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_Load)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Load)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // Argument: edits made before measuring (scattered pastes, each adding pieces to the tree).

@@ -20,8 +20,8 @@ using win::kLightGrey;
 constexpr win::Modifiers Ctrl = win::Modifiers::Ctrl;
 constexpr win::Modifiers NoModifier = win::Modifiers::None;
 
-win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption,
-                       win::Shortcut shortcut, std::function<void()> command) {
+win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption, win::Shortcut shortcut,
+                       std::function<void()> command) {
   win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), shortcut});
   win::OnClick(item, Guarded(form, std::move(command)));
   return item;

@@ -6,8 +6,7 @@ namespace editor {
 
 void ShowAboutBox(Form1& form) {
   // Null icon: the dialog shows its default. The result says nothing we act on.
-  form.services.aboutBox(form.window, "Ostiv Penmorrow 2004", "Copyright (C) 2004 Ostiv",
-                         nullptr);
+  form.services.aboutBox(form.window, "Ostiv Penmorrow 2004", "Copyright (C) 2004 Ostiv", nullptr);
 }
 
 void ShowVersionText(Form1& form) { win::SetCaption(form.Label3, u"Version 2004"); }

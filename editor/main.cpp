@@ -10,10 +10,10 @@ int main(int argc, char** argv) {
   // First of all: the document files are in the locale's character set.
   std::setlocale(LC_ALL, "");
 
-  win::AppPtr app = win::StartApp(
-      argc, argv,
-      {Ostivpenmorrow_version::internalName, Ostivpenmorrow_version::productName,
-       Ostivpenmorrow_version::fileVersion, Ostivpenmorrow_version::desktopId});
+  win::AppPtr app =
+      win::StartApp(argc, argv,
+                    {Ostivpenmorrow_version::internalName, Ostivpenmorrow_version::productName,
+                     Ostivpenmorrow_version::fileVersion, Ostivpenmorrow_version::desktopId});
   std::unique_ptr<editor::Form1> form = editor::CreateForm1(*app, editor::SystemServices(*app));
   win::ShowWindow(form->window);
   return win::RunMessageLoop(*app);

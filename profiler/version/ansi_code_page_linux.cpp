@@ -92,9 +92,9 @@ std::string Utf8ToAnsi(std::string_view utf8, std::size_t maxBytes) {
       encoded.assign(utf8.substr(0, c.length));
     } else {
       char buffer[MB_LEN_MAX];
-      const std::size_t length =
-          c.valid ? wcrtomb(buffer, static_cast<wchar_t>(c.codePoint), &state)
-                  : static_cast<std::size_t>(-1);
+      const std::size_t length = c.valid
+                                     ? wcrtomb(buffer, static_cast<wchar_t>(c.codePoint), &state)
+                                     : static_cast<std::size_t>(-1);
       if (length == static_cast<std::size_t>(-1)) {
         encoded = "?";
         state = mbstate_t{};

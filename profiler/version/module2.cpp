@@ -96,11 +96,16 @@ std::u16string GetWinVer() {
     case kWin32Nt:
       if (v->Major == 3) {
         switch (v->Minor) {
-          case 0: return u"NT3";
-          case 1: return u"NT3.1";
-          case 5: return u"NT3.5";
-          case 51: return u"NT3.51";
-          default: return {};
+          case 0:
+            return u"NT3";
+          case 1:
+            return u"NT3.1";
+          case 5:
+            return u"NT3.5";
+          case 51:
+            return u"NT3.51";
+          default:
+            return {};
         }
       }
       if (v->Major == 4) return u"NT 4";

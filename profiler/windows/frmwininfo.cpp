@@ -18,9 +18,9 @@ namespace {
 using win::TwipsRect;
 
 constexpr std::array<std::u16string_view, InfoRowCount> RowCaptions{
-    u"Windows version",  u"Version number",    u"Build number",     u"Service Pack/misc",
-    u"Platform identifier", u"Together",       u"IsWin95 returns",  u"IsWin98 returns",
-    u"IsWinME returns",  u"IsWinNT4 returns",  u"IsWin2000 returns", u"IsWinXP returns",
+    u"Windows version",     u"Version number",   u"Build number",      u"Service Pack/misc",
+    u"Platform identifier", u"Together",         u"IsWin95 returns",   u"IsWin98 returns",
+    u"IsWinME returns",     u"IsWinNT4 returns", u"IsWin2000 returns", u"IsWinXP returns",
     u"GetWinVer returns"};
 
 std::u16string BooleanText(bool value) { return value ? u"True" : u"False"; }
@@ -90,9 +90,9 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
 void LoadFrmwininfo(win::App& app, Frmwininfo& form) {
   const win::TwipsSize screen = win::ScreenSize(app);
   const win::TwipsRect outer = win::OuterRect(form.window);
-  win::MoveWindow(form.window,
-                  CentredOrigin(static_cast<float>(screen.width), static_cast<float>(outer.width)),
-                  CentredOrigin(static_cast<float>(screen.height), static_cast<float>(outer.height)));
+  win::MoveWindow(
+      form.window, CentredOrigin(static_cast<float>(screen.width), static_cast<float>(outer.width)),
+      CentredOrigin(static_cast<float>(screen.height), static_cast<float>(outer.height)));
 
   for (int i = 0; i < InfoRowCount; ++i) {
     if (i > 0) {

@@ -21,9 +21,11 @@ using FrmwininfoAccessibility = ProfilerTest;
 
 // Windows XP with Service Pack 1: every row has a value.
 const std::array<QString, InfoRowCount> XpValues{
-    "Windows XP", "5.1",   "2600",  "Service Pack 1", "2",
-    "Windows XP 5.1 build 2600 (Service Pack 1)",
-    "False",      "False", "False", "False",          "False", "True", "WinXP"};
+    "Windows XP",     "5.1",   "2600",
+    "Service Pack 1", "2",     "Windows XP 5.1 build 2600 (Service Pack 1)",
+    "False",          "False", "False",
+    "False",          "False", "True",
+    "WinXP"};
 
 int AnswerXp(Module2::OSVERSIONINFOA* record) {
   record->dwPlatformId = 2;

@@ -2,6 +2,9 @@
 // a temporary folder, and a fake printer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +14,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "document/charset.h"
@@ -67,7 +67,9 @@ TEST_F(DocumentCommands, SaveWritesTheTextWithCrLfAndSaysFileSaved) {
       {u"", "\r\n"},
       {u"one", "one\r\n"},
       {u"one\ntwo\n", "one\r\ntwo\r\n\r\n"},
-      {u"Gr\u00fc\u00dfe\u00a0\U0001F600", "Gr\xc3\xbc\xc3\x9f" "e\xc2\xa0\xf0\x9f\x98\x80\r\n"},
+      {u"Gr\u00fc\u00dfe\u00a0\U0001F600",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e\xc2\xa0\xf0\x9f\x98\x80\r\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -119,9 +121,16 @@ TEST_F(DocumentCommands, OpenShowsTheFileAndSaysFileOpened) {
 // Open then Save without editing gives back the file's bytes, whatever its line breaks.
 TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
   const std::vector<std::string> files{
-      "a\nb\n", "a\r\nb\r\n", "a\rb\r", "\r\n", "x\xff\xfe y\n", std::string("nul\0byte\n", 9),
-      "\xef\xbb\xbfHello world\r\nsecond line\r\n", "\xef\xbf\xbeHello world\nsecond line\n",
-      "\xef\xbb\xbf\r\n", "\xef\xbf\xbe\n",
+      "a\nb\n",
+      "a\r\nb\r\n",
+      "a\rb\r",
+      "\r\n",
+      "x\xff\xfe y\n",
+      std::string("nul\0byte\n", 9),
+      "\xef\xbb\xbfHello world\r\nsecond line\r\n",
+      "\xef\xbf\xbeHello world\nsecond line\n",
+      "\xef\xbb\xbf\r\n",
+      "\xef\xbf\xbe\n",
   };
   int n = 0;
   for (const std::string& bytes : files) {
@@ -138,7 +147,9 @@ TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
 
 // The steps of a user who deletes a kept character and takes it back.
 TEST_F(DocumentCommands, DeleteThenUndoOfAKeptCharacterSavesTheCharacter) {
-  const std::string bytes = "a\xe2\x80\xa9" "b\n";
+  const std::string bytes =
+      "a\xe2\x80\xa9"
+      "b\n";
   WriteBytes(folder / "in.txt", bytes);
   OpenFile(folder / "in.txt");
   QWidget* box = win::test::WidgetOf(form->Text1);
@@ -272,15 +283,14 @@ TEST_F(DocumentCommands, ACancelledDialogChangesNothing) {
 TEST_F(DocumentCommands, AFileChooserReplacedAfterCreationIsTheOneShown) {
   // Like every other service, the chooser in the record is the one in force at each command.
   std::vector<std::string> shown;
-  form->services.fileChooser = {
-      [&](win::Window*) -> std::optional<std::u16string> {
-        shown.push_back("open");
-        return std::nullopt;
-      },
-      [&](win::Window*) -> std::optional<std::u16string> {
-        shown.push_back("save");
-        return std::nullopt;
-      }};
+  form->services.fileChooser = {[&](win::Window*) -> std::optional<std::u16string> {
+                                  shown.push_back("open");
+                                  return std::nullopt;
+                                },
+                                [&](win::Window*) -> std::optional<std::u16string> {
+                                  shown.push_back("save");
+                                  return std::nullopt;
+                                }};
   for (const DialogCommand& command : DialogCommands) Trigger((*form).*command.item);
   win::ProcessPendingEvents(TestApp());
   EXPECT_EQ(shown, (std::vector<std::string>{"open", "save", "save"}));

@@ -19,8 +19,8 @@ namespace {
 constexpr int kTwipsPerPixel = 15;
 
 win::TwipsRect TwipsOf(const QRect& pixels) {
-  return {pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel,
-          pixels.width() * kTwipsPerPixel, pixels.height() * kTwipsPerPixel};
+  return {pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel, pixels.width() * kTwipsPerPixel,
+          pixels.height() * kTwipsPerPixel};
 }
 
 using ostiv::test::LightGrey;

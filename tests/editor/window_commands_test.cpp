@@ -79,7 +79,8 @@ TEST_F(WindowCommands, AboutBoxIsAModalDialogOwnedByTheWindowAndTheCommandWaitsF
   EXPECT_TRUE(seen[0].modal);
   EXPECT_EQ(seen[0].parent, win::test::WidgetOf(form->window));
   EXPECT_EQ(seen[0].title, QString("About Ostiv Penmorrow 2004"));
-  EXPECT_TRUE(seen[0].texts.contains("Ostiv Penmorrow 2004")) << seen[0].texts.join('|').toStdString();
+  EXPECT_TRUE(seen[0].texts.contains("Ostiv Penmorrow 2004"))
+      << seen[0].texts.join('|').toStdString();
   EXPECT_TRUE(seen[0].texts.contains("Copyright (C) 2004 Ostiv"));
   EXPECT_EQ(win::Caption(form->Label3), u"") << "the About box does not write the version label";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed when the command returned";
@@ -152,7 +153,10 @@ struct Key {
 TEST_F(WindowCommands, EveryShortcutRunsItsCommandWhileTheDocumentHasTheFocus) {
   int clipboardCalls = 0;
   const win::Clipboard real = form->services.clipboard;
-  form->services.clipboard.clear = [&] { ++clipboardCalls; real.clear(); };
+  form->services.clipboard.clear = [&] {
+    ++clipboardCalls;
+    real.clear();
+  };
   form->services.clipboard.getText = [&] {
     ++clipboardCalls;
     return real.getText();

@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(HasAddressShape(text));
   // What the service did not write is still the block's zero fill.
   std::array<std::uint8_t, 6> address{};
-  if (!statusFails) std::copy_n(reply, std::min<std::size_t>(written, address.size()), address.begin());
+  if (!statusFails)
+    std::copy_n(reply, std::min<std::size_t>(written, address.size()), address.begin());
   FUZZ_EXPECT(text == HexPairs(address.data()));
   return 0;
 }

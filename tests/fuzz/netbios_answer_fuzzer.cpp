@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_EXPECT(answered);
   FUZZ_EXPECT(ncb.ncb_length <= length);
-  FUZZ_EXPECT((result == NetbiosReturnCode::Success) == (ncb.ncb_length == platform::kAdapterStatusReplySize));
+  FUZZ_EXPECT((result == NetbiosReturnCode::Success) ==
+              (ncb.ncb_length == platform::kAdapterStatusReplySize));
   const std::size_t shown = std::min<std::size_t>(ncb.ncb_length, 6);
   FUZZ_EXPECT(std::equal(buffer.get(), buffer.get() + shown, adapter->address.begin()));
   // Beyond what the reply says it wrote, the buffer is as it was.

@@ -109,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<std::uint8_t, kTextOffset> header{};
   std::copy(data, data + std::min(size, header.size()), header.begin());
   const std::string_view text =
-      size > kTextOffset ? std::string_view(reinterpret_cast<const char*>(data + kTextOffset),
-                                            size - kTextOffset)
-                         : std::string_view{};
+      size > kTextOffset
+          ? std::string_view(reinterpret_cast<const char*>(data + kTextOffset), size - kTextOffset)
+          : std::string_view{};
   const bool useOtherLocale = ostiv::fuzz::UseCodePage((header[0] & 1) != 0);
 
   // Any file: the name cannot be longer than the file, a file that never assigns it gives the

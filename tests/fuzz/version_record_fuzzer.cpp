@@ -30,7 +30,9 @@ using Module2::VersionDetails;
 constexpr std::size_t kRecordOffset = 5;
 constexpr std::size_t kInputSize = kRecordOffset + sizeof(OSVERSIONINFOA);
 
-std::u16string Widen(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 std::u16string Decimal(long long value) { return Widen(std::to_string(value)); }
 
@@ -113,7 +115,8 @@ void CheckServicePack(const OSVERSIONINFOA& record, const std::u16string& servic
   FUZZ_EXPECT(servicePack.size() <= length);
   FUZZ_EXPECT(IsWellFormedUtf16(servicePack));
   bool ascii = true;
-  for (std::size_t i = 0; i < length; ++i) ascii = ascii && static_cast<unsigned char>(field[i]) < 0x80;
+  for (std::size_t i = 0; i < length; ++i)
+    ascii = ascii && static_cast<unsigned char>(field[i]) < 0x80;
   // Every code page these programs meet keeps ASCII as it is.
   if (ascii) FUZZ_EXPECT(servicePack == Widen(std::string(field, length)));
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <regex>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +45,8 @@ TestDocument ManyShortAndLongLines() {
     std::string line;
     if (i % 50 == 0) {
       std::vector<std::string> words;
-      for (int k = 1; k <= 60; ++k) words.push_back("long" + std::string(number) + "w" + std::to_string(k));
+      for (int k = 1; k <= 60; ++k)
+        words.push_back("long" + std::string(number) + "w" + std::to_string(k));
       for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
       document.longLines.push_back(words);
     } else if (i == 101) {
@@ -113,16 +114,19 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
     const PrintedPage& page = printed.pages[p];
     EXPECT_FALSE(page.words.empty()) << "page " << p + 1 << " is blank";
     for (const PrintedWord& word : page.words) {
-      EXPECT_TRUE(word.xMin >= 0 && word.xMax <= page.width && word.yMin >= 0 && word.yMax <= page.height)
+      EXPECT_TRUE(word.xMin >= 0 && word.xMax <= page.width && word.yMin >= 0 &&
+                  word.yMax <= page.height)
           << "'" << word.text << "' on page " << p + 1 << " lies off the paper";
-      EXPECT_LT(word.yMax - word.yMin, kMaxDefaultFontHeight) << "'" << word.text << "' is not in the default font";
+      EXPECT_LT(word.yMax - word.yMin, kMaxDefaultFontHeight)
+          << "'" << word.text << "' is not in the default font";
     }
   }
 
   // Each short line is a printed line of its own, in the document's order.
   std::size_t next = 0;
   for (const std::string& line : document.shortLines) {
-    const auto found = std::find(printed.lines.begin() + static_cast<std::ptrdiff_t>(next), printed.lines.end(), line);
+    const auto found = std::find(printed.lines.begin() + static_cast<std::ptrdiff_t>(next),
+                                 printed.lines.end(), line);
     ASSERT_NE(found, printed.lines.end()) << "missing or out of order: " << line;
     next = static_cast<std::size_t>(found - printed.lines.begin()) + 1;
   }
@@ -133,7 +137,8 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
     auto at = tokens.begin();
     std::size_t firstLine = 0;
     for (const std::string& word : words) {
-      at = std::find_if(at, tokens.end(), [&](const PrintedToken& token) { return token.text == word; });
+      at = std::find_if(at, tokens.end(),
+                        [&](const PrintedToken& token) { return token.text == word; });
       ASSERT_NE(at, tokens.end()) << "missing or out of order: " << word;
       if (&word == &words.front()) firstLine = at->line;
     }
@@ -144,7 +149,8 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
   std::string joined;
   for (const std::string& line : printed.lines) {
     joined += line;
-    EXPECT_EQ(line.find(document.unbrokenWord), std::string::npos) << "the wide word was not broken";
+    EXPECT_EQ(line.find(document.unbrokenWord), std::string::npos)
+        << "the wide word was not broken";
   }
   std::erase(joined, ' ');
   EXPECT_THAT(joined, HasSubstr(document.unbrokenWord));
@@ -179,7 +185,8 @@ TEST(DefaultPrinter, FontSizeAppliesToLaterItemsUntilTheDocumentEnds) {
 
   printer.print(u"next");
   printer.endDoc();
-  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED, IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED, IPP_JSTATE_COMPLETED))
+      << server.ErrorLog();
   const PrintedDocument second = ReadPrintedDocument(server.printedFile());
   EXPECT_THAT(second.lines, ElementsAre("next"));
   EXPECT_GT(Height(FindWord(second, "next")), 0.0);
@@ -219,7 +226,14 @@ TEST(DefaultPrinter, RefusedJobIsAPrinterErrorNamingTheQueue) {
   EXPECT_THAT(server.WaitForJobs(), IsEmpty());
 }
 
-enum class ServerState { NoQueue, QueueWithoutDefault, NoServer, SilentServer, ForbiddingServer, FailingServer };
+enum class ServerState {
+  NoQueue,
+  QueueWithoutDefault,
+  NoServer,
+  SilentServer,
+  ForbiddingServer,
+  FailingServer
+};
 
 std::string Forbidden(std::string_view /*request*/) {
   return "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -243,8 +257,8 @@ std::string InternalError(std::string_view request) {
   attribute('\x48', "attributes-natural-language", "en");
   attribute('\x41', "status-message", "Scheduler is restarting");
   ipp += '\x03';  // end of attributes
-  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + std::to_string(ipp.size()) +
-         "\r\nConnection: close\r\n\r\n" + ipp;
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+         std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
 }
 
 struct NoDefaultCase {
@@ -263,15 +277,30 @@ TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
   std::optional<SilentPrintServer> silent;
   std::optional<ScriptedPrintServer> scripted;
   switch (GetParam().state) {
-    case ServerState::NoQueue: server.emplace(QueueSetup::NoQueue); break;
-    case ServerState::QueueWithoutDefault: server.emplace(QueueSetup::QueueWithoutDefault); break;
-    case ServerState::NoServer: nowhere.emplace("/nonexistent/ostiv/cups.sock"); break;
-    case ServerState::SilentServer: silent.emplace(); break;
-    case ServerState::ForbiddingServer: scripted.emplace(Forbidden); break;
-    case ServerState::FailingServer: scripted.emplace(InternalError); break;
+    case ServerState::NoQueue:
+      server.emplace(QueueSetup::NoQueue);
+      break;
+    case ServerState::QueueWithoutDefault:
+      server.emplace(QueueSetup::QueueWithoutDefault);
+      break;
+    case ServerState::NoServer:
+      nowhere.emplace("/nonexistent/ostiv/cups.sock");
+      break;
+    case ServerState::SilentServer:
+      silent.emplace();
+      break;
+    case ServerState::ForbiddingServer:
+      scripted.emplace(Forbidden);
+      break;
+    case ServerState::FailingServer:
+      scripted.emplace(InternalError);
+      break;
   }
-  const std::string socket = silent ? silent->socket().string() : scripted ? scripted->socket().string() : "";
-  const std::string expected = std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"), socket);
+  const std::string socket = silent     ? silent->socket().string()
+                             : scripted ? scripted->socket().string()
+                                        : "";
+  const std::string expected =
+      std::regex_replace(GetParam().expectedDescription, std::regex("SOCKET"), socket);
   win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"lost");
 
@@ -288,22 +317,27 @@ TEST_P(NoDefaultPrinter, EndDocReportsItAndTheNextDocumentStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, NoDefaultPrinter,
-    ::testing::Values(NoDefaultCase{"NoQueue", ServerState::NoQueue, "There is no default printer."},
-                      NoDefaultCase{"QueueWithoutDefault", ServerState::QueueWithoutDefault,
-                                    "There is no default printer."},
-                      NoDefaultCase{"NoServer", ServerState::NoServer,
-                                    "There is no default printer: the print server \"/nonexistent/ostiv/cups.sock\" "
-                                    "cannot be reached."},
-                      // Gives up after its own short wait, not libcups's minute per request.
-                      NoDefaultCase{"SilentServer", ServerState::SilentServer,
-                                    "There is no default printer: the print server \"SOCKET\" did not answer."},
-                      NoDefaultCase{"ForbiddingServer", ServerState::ForbiddingServer,
-                                    "The default printer cannot be found: the print server \"SOCKET\" refused the "
-                                    "request (HTTP 403 Forbidden)."},
-                      NoDefaultCase{"FailingServer", ServerState::FailingServer,
-                                    "The default printer cannot be found: the print server \"SOCKET\" failed to "
-                                    "look it up (server-error-internal-error, \"Scheduler is restarting\")."}),
-    [](const ::testing::TestParamInfo<NoDefaultCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        NoDefaultCase{"NoQueue", ServerState::NoQueue, "There is no default printer."},
+        NoDefaultCase{"QueueWithoutDefault", ServerState::QueueWithoutDefault,
+                      "There is no default printer."},
+        NoDefaultCase{
+            "NoServer", ServerState::NoServer,
+            "There is no default printer: the print server \"/nonexistent/ostiv/cups.sock\" "
+            "cannot be reached."},
+        // Gives up after its own short wait, not libcups's minute per request.
+        NoDefaultCase{"SilentServer", ServerState::SilentServer,
+                      "There is no default printer: the print server \"SOCKET\" did not answer."},
+        NoDefaultCase{
+            "ForbiddingServer", ServerState::ForbiddingServer,
+            "The default printer cannot be found: the print server \"SOCKET\" refused the "
+            "request (HTTP 403 Forbidden)."},
+        NoDefaultCase{"FailingServer", ServerState::FailingServer,
+                      "The default printer cannot be found: the print server \"SOCKET\" failed to "
+                      "look it up (server-error-internal-error, \"Scheduler is restarting\")."}),
+    [](const ::testing::TestParamInfo<NoDefaultCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace ostiv::test

@@ -15,7 +15,8 @@ namespace {
 std::string Run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
     throw std::runtime_error((program + " " + arguments.join(u' ') + " failed: ").toStdString() +
                              process.readAllStandardError().toStdString());
   }
@@ -23,9 +24,11 @@ std::string Run(const QString& program, const QStringList& arguments) {
 }
 
 std::string Unescape(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
   for (const auto& [entity, character] : entities) {
-    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+    for (std::size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + 1)) {
       text.replace(at, std::strlen(entity), character);
     }
   }
@@ -48,9 +51,11 @@ PrintedDocument ReadPrintedDocument(const std::filesystem::path& pdf) {
     if (std::regex_search(line, match, page)) {
       document.pages.push_back({std::stod(match[1]), std::stod(match[2]), {}});
     } else if (std::regex_search(line, match, word)) {
-      if (document.pages.empty()) throw std::runtime_error("pdftotext -bbox: a word outside any page");
-      document.pages.back().words.push_back(
-          {Unescape(match[5]), std::stod(match[1]), std::stod(match[2]), std::stod(match[3]), std::stod(match[4])});
+      if (document.pages.empty())
+        throw std::runtime_error("pdftotext -bbox: a word outside any page");
+      document.pages.back().words.push_back({Unescape(match[5]), std::stod(match[1]),
+                                             std::stod(match[2]), std::stod(match[3]),
+                                             std::stod(match[4])});
     }
   }
 

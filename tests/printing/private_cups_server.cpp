@@ -1,26 +1,26 @@
 #include "private_cups_server.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <cstdint>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <grp.h>
-#include <spawn.h>
-#include <sstream>
-#include <stdexcept>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <utility>
-#include <unistd.h>
 
 #include <cups/cups.h>
 
@@ -53,7 +53,8 @@ std::string ReadFile(const fs::path& path) {
 fs::path MakeTemporaryFolder() {
   // A short path: a socket's path must fit a sockaddr_un.
   std::string pattern = "/tmp/ostiv-cups-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
   return pattern;
 }
 
@@ -68,7 +69,8 @@ bool SocketAnswers(const fs::path& socketPath) {
   const sockaddr_un address = SocketAddress(socketPath);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   close(fd);
   return connected;
 }
@@ -99,7 +101,8 @@ CupsServerVariable::~CupsServerVariable() {
 SilentPrintServer::SilentPrintServer() : folder_(MakeTemporaryFolder()) {
   const sockaddr_un address = SocketAddress(socket());
   fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 16) != 0) {
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd_, 16) != 0) {
     const std::string reason = std::strerror(errno);
     if (fd_ >= 0) close(fd_);
     fs::remove_all(folder_);
@@ -115,11 +118,13 @@ SilentPrintServer::~SilentPrintServer() {
   fs::remove_all(folder_, ignored);
 }
 
-ScriptedPrintServer::ScriptedPrintServer(Reply reply) : folder_(MakeTemporaryFolder()), reply_(std::move(reply)) {
+ScriptedPrintServer::ScriptedPrintServer(Reply reply)
+    : folder_(MakeTemporaryFolder()), reply_(std::move(reply)) {
   const sockaddr_un address = SocketAddress(socket());
   fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   stop_ = eventfd(0, EFD_CLOEXEC);
-  if (fd_ < 0 || stop_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+  if (fd_ < 0 || stop_ < 0 ||
+      bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       listen(fd_, 16) != 0) {
     const std::string reason = std::strerror(errno);
     if (fd_ >= 0) close(fd_);
@@ -220,42 +225,66 @@ void PrivateCupsServer::WriteConfiguration(QueueSetup setup) const {
     fs::create_directories(folder_ / sub);
   }
   const std::string dir = folder_.string();
-  WriteFile(folder_ / "conf/cups-files.conf",
-            "ServerRoot " + dir + "/conf\n"
-            "RequestRoot " + dir + "/spool\n"
-            "TempDir " + dir + "/spool\n"
-            "CacheDir " + dir + "/cache\n"
-            "StateDir " + dir + "/state\n"
-            "ErrorLog " + dir + "/log/error_log\n"
-            "AccessLog " + dir + "/log/access_log\n"
-            "PageLog " + dir + "/log/page_log\n"
-            "SystemGroup " + PrimaryGroupName() + "\n"
-            "FileDevice Yes\n");
+  WriteFile(folder_ / "conf/cups-files.conf", "ServerRoot " + dir +
+                                                  "/conf\n"
+                                                  "RequestRoot " +
+                                                  dir +
+                                                  "/spool\n"
+                                                  "TempDir " +
+                                                  dir +
+                                                  "/spool\n"
+                                                  "CacheDir " +
+                                                  dir +
+                                                  "/cache\n"
+                                                  "StateDir " +
+                                                  dir +
+                                                  "/state\n"
+                                                  "ErrorLog " +
+                                                  dir +
+                                                  "/log/error_log\n"
+                                                  "AccessLog " +
+                                                  dir +
+                                                  "/log/access_log\n"
+                                                  "PageLog " +
+                                                  dir +
+                                                  "/log/page_log\n"
+                                                  "SystemGroup " +
+                                                  PrimaryGroupName() +
+                                                  "\n"
+                                                  "FileDevice Yes\n");
   // Nothing but the socket: no network port, no browsing, no web pages, no authentication.
   WriteFile(folder_ / "conf/cupsd.conf",
-            "Listen " + dir + "/cups.sock\n"
-            "Browsing No\n"
-            "WebInterface No\n"
-            "LogLevel info\n"
-            "DefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+            "Listen " + dir +
+                "/cups.sock\n"
+                "Browsing No\n"
+                "WebInterface No\n"
+                "LogLevel info\n"
+                "DefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
   if (setup == QueueSetup::NoQueue) return;
 
-  const std::string section = setup == QueueSetup::QueueWithoutDefault ? "Printer" : "DefaultPrinter";
+  const std::string section =
+      setup == QueueSetup::QueueWithoutDefault ? "Printer" : "DefaultPrinter";
   const std::string accepting = setup == QueueSetup::DefaultQueueRefusing ? "No" : "Yes";
-  WriteFile(folder_ / "conf/printers.conf",
-            "<" + section + " " + kTestQueueName + ">\n"
-            "DeviceURI file://" + printedFile().string() + "\n"
-            "State Idle\n"
-            "Accepting " + accepting + "\n"
-            "Shared No\n"
-            "</" + section + ">\n");
+  WriteFile(folder_ / "conf/printers.conf", "<" + section + " " + kTestQueueName +
+                                                ">\n"
+                                                "DeviceURI file://" +
+                                                printedFile().string() +
+                                                "\n"
+                                                "State Idle\n"
+                                                "Accepting " +
+                                                accepting +
+                                                "\n"
+                                                "Shared No\n"
+                                                "</" +
+                                                section + ">\n");
   fs::copy_file(kPdfPrinterDriver, folder_ / "conf/ppd" / (std::string(kTestQueueName) + ".ppd"));
 }
 
 void PrivateCupsServer::Launch() {
-  if (!fs::exists(kCupsd)) throw std::runtime_error(std::string(kCupsd) + " is missing (Debian package cups)");
+  if (!fs::exists(kCupsd))
+    throw std::runtime_error(std::string(kCupsd) + " is missing (Debian package cups)");
   // A copy of cupsd: where AppArmor is on, Debian's profile for /usr/sbin/cupsd keeps it (and
   // the filters it starts) to the system's own folders, and this server's live under /tmp.
   const fs::path cupsd = folder_ / "cupsd";
@@ -267,7 +296,8 @@ void PrivateCupsServer::Launch() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   std::vector<std::string> args = {"cupsd", "-f", "-c", conf, "-s", filesConf};
   std::vector<char*> argv;
@@ -290,7 +320,8 @@ void PrivateCupsServer::WaitUntilAnswering() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("cupsd ended at start-up:\n" + ReadFile(folder_ / "log/cupsd.out") + ErrorLog());
+      throw std::runtime_error("cupsd ended at start-up:\n" + ReadFile(folder_ / "log/cupsd.out") +
+                               ErrorLog());
     }
     if (SocketAnswers(folder_ / "cups.sock")) return;
     std::this_thread::sleep_for(50ms);
@@ -322,7 +353,8 @@ std::vector<ipp_jstate_t> PrivateCupsServer::WaitForJobs(std::chrono::seconds ti
   for (;;) {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    if (count < 0) throw std::runtime_error("cannot list the jobs: " + std::string(cupsLastErrorString()));
+    if (count < 0)
+      throw std::runtime_error("cannot list the jobs: " + std::string(cupsLastErrorString()));
     std::vector<std::pair<int, ipp_jstate_t>> byId;
     for (int i = 0; i < count; ++i) byId.emplace_back(jobs[i].id, jobs[i].state);
     cupsFreeJobs(count, jobs);

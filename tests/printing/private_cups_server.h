@@ -4,13 +4,13 @@
 // it lives, CUPS_SERVER names that socket, so libcups in this process (and Qt's print support
 // through it) talks to this server and never to the system's.
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -21,10 +21,10 @@ namespace ostiv::test {
 inline constexpr const char* kTestQueueName = "OstivTest";
 
 enum class QueueSetup {
-  DefaultQueue,            // OstivTest, the server's default, prints into printedFile()
-  DefaultQueueRefusing,    // the same queue, not accepting jobs
-  QueueWithoutDefault,     // the same queue, but the server has no default destination
-  NoQueue,                 // a server without any queue
+  DefaultQueue,          // OstivTest, the server's default, prints into printedFile()
+  DefaultQueueRefusing,  // the same queue, not accepting jobs
+  QueueWithoutDefault,   // the same queue, but the server has no default destination
+  NoQueue,               // a server without any queue
 };
 
 // Points libcups in this process at a socket path for as long as it lives.
@@ -95,7 +95,8 @@ class PrivateCupsServer {
 
   // Waits until no job is pending or printing and returns the states of all jobs the server
   // has seen; throws std::runtime_error when jobs are still open after the timeout.
-  std::vector<ipp_jstate_t> WaitForJobs(std::chrono::seconds timeout = std::chrono::seconds(60)) const;
+  std::vector<ipp_jstate_t> WaitForJobs(
+      std::chrono::seconds timeout = std::chrono::seconds(60)) const;
 
   // The server's error log, for failure messages.
   std::string ErrorLog() const;

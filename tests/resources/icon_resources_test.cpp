@@ -2,6 +2,7 @@
 // plain name at the picture box's size, a double-size rendering for high-DPI screens, the
 // drawing itself, and the hicolor tree that QIcon::fromTheme() searches.
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,7 +10,6 @@
 #include <QList>
 #include <QSize>
 #include <QString>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

@@ -79,9 +79,7 @@ struct Form1Test : testing::Test {
 
   void Trigger(win::MenuItem* item) { win::test::ActionOf(item)->trigger(); }
 
-  void Click(win::Label* label) {
-    QTest::mouseClick(win::test::WidgetOf(label), Qt::LeftButton);
-  }
+  void Click(win::Label* label) { QTest::mouseClick(win::test::WidgetOf(label), Qt::LeftButton); }
 
   // A key as the user presses it: to whichever control of the window has the focus.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -31,21 +31,50 @@ inline std::string RowName(const char* control, int row) {
 // As it is once Command1 has filled the rows: each row's label and box then go by its caption.
 inline std::vector<DesignedControl> FrmwininfoControls(const Frmwininfo& f) {
   std::vector<DesignedControl> rows{
-      {"Label2", f.Label2, {240, 0, 2175, 255}, false, u"Windows Information:",
-       Background::Unchecked, "Windows Information:", Role::StaticText},
-      {"lblreturn", f.lblreturn, {4080, 6000, 1695, 375}, false,
-       u"&Return to Ostiv System Profiler", Background::Transparent,
-       "Return to Ostiv System Profiler", Role::Button},
-      {"Command1", f.Command1, {960, 6120, 2535, 255}, false, u"&Display Windows Information",
-       Background::Unchecked, "Display Windows Information", Role::Button},
+      {"Label2",
+       f.Label2,
+       {240, 0, 2175, 255},
+       false,
+       u"Windows Information:",
+       Background::Unchecked,
+       "Windows Information:",
+       Role::StaticText},
+      {"lblreturn",
+       f.lblreturn,
+       {4080, 6000, 1695, 375},
+       false,
+       u"&Return to Ostiv System Profiler",
+       Background::Transparent,
+       "Return to Ostiv System Profiler",
+       Role::Button},
+      {"Command1",
+       f.Command1,
+       {960, 6120, 2535, 255},
+       false,
+       u"&Display Windows Information",
+       Background::Unchecked,
+       "Display Windows Information",
+       Role::Button},
   };
   for (int i = 0; i < InfoRowCount; ++i) {
     const QString caption = QString::fromStdString(FrmwininfoCaptions[i]);
     // The caption's size is the font's business; its place is the load's.
-    rows.push_back({RowName("Label1", i), f.Label1[i], {200, 230 + 300 * i, 0, 0}, true,
-                    std::nullopt, Background::Unchecked, caption, Role::StaticText});
-    rows.push_back({RowName("Text1", i), f.Text1[i], {1800, 200 + 300 * i, 2985, 285}, false,
-                    std::nullopt, Background::Unchecked, caption, Role::EditableText});
+    rows.push_back({RowName("Label1", i),
+                    f.Label1[i],
+                    {200, 230 + 300 * i, 0, 0},
+                    true,
+                    std::nullopt,
+                    Background::Unchecked,
+                    caption,
+                    Role::StaticText});
+    rows.push_back({RowName("Text1", i),
+                    f.Text1[i],
+                    {1800, 200 + 300 * i, 2985, 285},
+                    false,
+                    std::nullopt,
+                    Background::Unchecked,
+                    caption,
+                    Role::EditableText});
   }
   return rows;
 }

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   static int appArgc = 1;
   static char name[] = "ostiv-tests";
   static char* appArgv[] = {name, nullptr};
-  win::AppPtr started = win::StartApp(appArgc, appArgv,
-                                      {"ostiv-tests", "Ostiv Tests", "0.0.0.0", "org.ostiv.tests"});
+  win::AppPtr started =
+      win::StartApp(appArgc, appArgv, {"ostiv-tests", "Ostiv Tests", "0.0.0.0", "org.ostiv.tests"});
   ostiv::test::app = started.get();
   const int result = RUN_ALL_TESTS();
   ostiv::test::app = nullptr;

@@ -52,22 +52,19 @@ TEST_P(ExactTextTest, DeletingEachUnitAndUndoingGivesItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ExactTextTest,
-    testing::Values(
-        ExactCase{"Empty", u"", {0}},
-        ExactCase{"CrLf", u"a\r\nb\r\n", {0, 3, 6}},
-        ExactCase{"LoneCr", u"a\rb\r", {0, 2, 4}},
-        ExactCase{"LoneLf", u"a\nb", {0, 2}},
-        ExactCase{"StrayCrBeforeCrLf", u"a\r\r\nb\r\n", {0, 2, 4, 7}},
-        ExactCase{"LfCr", u"\n\r", {0, 1, 2}},
-        ExactCase{"Nul", std::u16string(u"a\0b", 3), {0}},
-        ExactCase{"LineAndParagraphSeparators", u"a\u2028b\u2029c", {0}},
-        ExactCase{"ByteOrderMarkFirst", u"\uFEFFa\r\n", {0, 4}},
-        ExactCase{"SwappedByteOrderMarkFirst", u"\uFFFEa", {0}},
-        ExactCase{"Noncharacters", u"\uFDD0\uFFFF\U0010FFFF", {0}},
-        ExactCase{"UndecodableByteStandIns", u"a\xDC80\xDCFF\xDCC3\n", {0, 5}},
-        ExactCase{"LoneHighSurrogateAtEnd", u"ab\xD83D", {0}},
-        ExactCase{"LowBeforeHigh", u"\xDE00\xD83D", {0}},
-        ExactCase{"SurrogatePair", u"\U0001F600\n\U0001F600", {0, 3}}),
+    testing::Values(ExactCase{"Empty", u"", {0}}, ExactCase{"CrLf", u"a\r\nb\r\n", {0, 3, 6}},
+                    ExactCase{"LoneCr", u"a\rb\r", {0, 2, 4}}, ExactCase{"LoneLf", u"a\nb", {0, 2}},
+                    ExactCase{"StrayCrBeforeCrLf", u"a\r\r\nb\r\n", {0, 2, 4, 7}},
+                    ExactCase{"LfCr", u"\n\r", {0, 1, 2}},
+                    ExactCase{"Nul", std::u16string(u"a\0b", 3), {0}},
+                    ExactCase{"LineAndParagraphSeparators", u"a\u2028b\u2029c", {0}},
+                    ExactCase{"ByteOrderMarkFirst", u"\uFEFFa\r\n", {0, 4}},
+                    ExactCase{"SwappedByteOrderMarkFirst", u"\uFFFEa", {0}},
+                    ExactCase{"Noncharacters", u"\uFDD0\uFFFF\U0010FFFF", {0}},
+                    ExactCase{"UndecodableByteStandIns", u"a\xDC80\xDCFF\xDCC3\n", {0, 5}},
+                    ExactCase{"LoneHighSurrogateAtEnd", u"ab\xD83D", {0}},
+                    ExactCase{"LowBeforeHigh", u"\xDE00\xD83D", {0}},
+                    ExactCase{"SurrogatePair", u"\U0001F600\n\U0001F600", {0, 3}}),
     [](const testing::TestParamInfo<ExactCase>& info) { return info.param.name; });
 
 struct EditCase {
@@ -104,10 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CrBeforeLoadedLf", u"\nb", {0, 0}, u"\r", u"\r\nb", {0, 2}},
         EditCase{"CrLfBetweenCrAndLf", u"\r\n", {1, 0}, u"\r\n", u"\r\r\n\n", {0, 1, 3, 4}},
         EditCase{"DeleteLfOfPair", u"a\r\nb", {2, 1}, u"", u"a\rb", {0, 2}},
-        EditCase{"InsideSurrogatePair", u"<\U0001F600>", {2, 0}, u"\n",
-                 u"<\xD83D\n\xDE00>", {0, 3}},
-        EditCase{"ReplaceHalfOfPair", u"\U0001F600", {0, 1}, u"\xD83D",
-                 u"\U0001F600", {0}},
+        EditCase{
+            "InsideSurrogatePair", u"<\U0001F600>", {2, 0}, u"\n", u"<\xD83D\n\xDE00>", {0, 3}},
+        EditCase{"ReplaceHalfOfPair", u"\U0001F600", {0, 1}, u"\xD83D", u"\U0001F600", {0}},
         EditCase{"JoinHalvesIntoPair", u"\xD83Dx\xDE00", {1, 1}, u"", u"\U0001F600", {0}}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 

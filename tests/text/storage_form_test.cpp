@@ -11,9 +11,13 @@
 namespace {
 
 TEST(StorageForm, EveryUnitSequenceRoundTrips) {
-  const std::u16string texts[] = {
-      u"plain",          u"\xD83D",          u"\xDE00\xD83D",      u"\U0001F600\xD83D\xD83D",
-      u"\xDC80\xDCFF",   u"\uFEFF\uFFFE",    std::u16string(u"\0\r\n", 3)};
+  const std::u16string texts[] = {u"plain",
+                                  u"\xD83D",
+                                  u"\xDE00\xD83D",
+                                  u"\U0001F600\xD83D\xD83D",
+                                  u"\xDC80\xDCFF",
+                                  u"\uFEFF\uFFFE",
+                                  std::u16string(u"\0\r\n", 3)};
   for (const std::u16string& text : texts) {
     EXPECT_EQ(text::FromStorageForm(text::ToStorageForm(text)), text);
   }
@@ -32,12 +36,12 @@ TEST(StorageForm, IsUtf8ForValidTextAndKeepsPairsCutBetweenAppends) {
 
 TEST(StorageForm, LoadRefusesWhatIsNotStorageFormAndKeepsTheBytes) {
   const std::string bad[] = {
-      "\xC0\x80",          // overlong
-      "\xF5\x80\x80\x80",  // past U+10FFFF
-      "ab\xE2\x82",        // cut short at the end
-      "\x80",              // continuation without a lead
-      "\xF4\x90\x80\x80",  // past U+10FFFF through the second byte
-      std::string(4096, 'a') + "\x80",  // stray continuation where a block starts
+      "\xC0\x80",                                 // overlong
+      "\xF5\x80\x80\x80",                         // past U+10FFFF
+      "ab\xE2\x82",                               // cut short at the end
+      "\x80",                                     // continuation without a lead
+      "\xF4\x90\x80\x80",                         // past U+10FFFF through the second byte
+      std::string(4096, 'a') + "\x80",            // stray continuation where a block starts
       std::string(4095, 'a') + "\xE2\x82" + "a",  // sequence cut across a block boundary
   };
   for (const std::string& bytes : bad) {

@@ -37,9 +37,9 @@ class ByteSource {
 // The code units a document can hold that each need keeping exactly, and a surrogate pair that
 // edits can cut in half.
 inline std::u16string RandomText(ByteSource& source, std::size_t maxLength) {
-  static const char16_t kUnits[] = {u'a',    u'b',    u' ',    u'\r',   u'\n',   u'\0',
-                                    0x2028,  0x2029,  0xFEFF,  0xFFFE,  0xFFFF,  0x00E9,
-                                    0x20AC,  0xDC80,  0xDCFF,  0xD800,  0xDBFF,  0xDFFF};
+  static const char16_t kUnits[] = {u'a',   u'b',   u' ',   u'\r',  u'\n',  u'\0',
+                                    0x2028, 0x2029, 0xFEFF, 0xFFFE, 0xFFFF, 0x00E9,
+                                    0x20AC, 0xDC80, 0xDCFF, 0xD800, 0xDBFF, 0xDFFF};
   const std::size_t length = source.Below(maxLength + 1);
   std::u16string text;
   while (text.size() < length) {
@@ -210,8 +210,8 @@ class ModelRun {
         for (int i = 0; i < 2; ++i) {
           const std::size_t now = model_.Text().size();
           const std::size_t start = source.Below(now + 1);
-          Edit(start, source.Below(now - start + 1), RandomText(source, 6),
-               text::EditKind::Command, done);
+          Edit(start, source.Below(now - start + 1), RandomText(source, 6), text::EditKind::Command,
+               done);
         }
         engine_.EndStep();
         model_.EndStep();
@@ -278,8 +278,8 @@ class ModelRun {
         return problem.str();
       }
       // Between the CR and LF of a pair the column lies past the line's text.
-      const bool insidePair = offset > 0 && offset < expected.size() &&
-                              expected[offset] == u'\n' && expected[offset - 1] == u'\r';
+      const bool insidePair = offset > 0 && offset < expected.size() && expected[offset] == u'\n' &&
+                              expected[offset - 1] == u'\r';
       if (!insidePair && engine_.Offset(want) != offset) {
         problem << "line " << want.line << " column " << want.column << " maps to "
                 << engine_.Offset(want) << ", expected " << offset;

@@ -25,19 +25,19 @@ struct SingleWindowWithCounts {
   int loads = 0;
   bool visibleDuringLoad = false;
   win::SingleWindow<Form> slot{[this] {
-                             ++creations;
-                             auto form = std::make_unique<Form>();
-                             form->window = win::CreateWindow(TestApp(), TestWindowSpec());
-                             win::LabelSpec spec;
-                             spec.caption = u"&Return";
-                             spec.rect = {0, 0, 1500, 255};
-                             form->link = win::AddLabel(form->window, spec);
-                             return form;
-                           },
-                           [this](Form& form) {
-                             ++loads;
-                             visibleDuringLoad = win::IsWindowVisible(form.window);
-                           }};
+                                 ++creations;
+                                 auto form = std::make_unique<Form>();
+                                 form->window = win::CreateWindow(TestApp(), TestWindowSpec());
+                                 win::LabelSpec spec;
+                                 spec.caption = u"&Return";
+                                 spec.rect = {0, 0, 1500, 255};
+                                 form->link = win::AddLabel(form->window, spec);
+                                 return form;
+                               },
+                               [this](Form& form) {
+                                 ++loads;
+                                 visibleDuringLoad = win::IsWindowVisible(form.window);
+                               }};
 };
 
 void DeliverPendingEvents() { win::ProcessPendingEvents(TestApp()); }

@@ -72,8 +72,7 @@ TEST_F(WindowTest, AutoSizedPictureBoxTakesTheIconsSize) {
 
 TEST_F(WindowTest, MenuBarSitsAboveAnUnchangedClientArea) {
   ASSERT_EQ(win::ClientSize(window), (win::TwipsSize{6000, 4500}));
-  win::AddMenuItem(win::AddMenu(window, u"&File"),
-                   {u"&New", {win::Modifiers::Ctrl, win::Key::N}});
+  win::AddMenuItem(win::AddMenu(window, u"&File"), {u"&New", {win::Modifiers::Ctrl, win::Key::N}});
   win::ShowWindow(window);
   win::ProcessPendingEvents(TestApp());
   const QMenuBar* bar = win::test::MenuBarOf(window);

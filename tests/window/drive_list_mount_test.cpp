@@ -31,7 +31,8 @@ CommandResult RunCommand(const std::string& command) {
   if (pipe == nullptr) return result;
   std::array<char, 256> chunk{};
   std::size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.output.append(chunk.data(), got);
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    result.output.append(chunk.data(), got);
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -62,13 +63,16 @@ class DriveListMounts : public ::testing::Test {
 
   // The probe's entries before and after `mounts` (shell commands, run in order) in a mount
   // namespace of its own; "{dir}" is the test's folder.
-  std::pair<std::vector<std::string>, std::vector<std::string>> EntriesAround(const std::string& mounts) {
+  std::pair<std::vector<std::string>, std::vector<std::string>> EntriesAround(
+      const std::string& mounts) {
     const std::string probe = "\"" OSTIV_DRIVE_LIST_PROBE "\"";
     std::string script = "set -e; " + probe + "; " + mounts + "; echo ---; exec " + probe;
-    for (std::size_t at = script.find("{dir}"); at != std::string::npos; at = script.find("{dir}", at)) {
+    for (std::size_t at = script.find("{dir}"); at != std::string::npos;
+         at = script.find("{dir}", at)) {
       script.replace(at, 5, folder_.string());
     }
-    const CommandResult run = RunCommand("unshare --mount --propagation private sh -c '" + script + "'");
+    const CommandResult run =
+        RunCommand("unshare --mount --propagation private sh -c '" + script + "'");
     const std::vector<std::string> lines = Lines(run.output);
     const auto separator = std::find(lines.begin(), lines.end(), "---");
     if (run.exitCode != 0 || separator == lines.end()) {

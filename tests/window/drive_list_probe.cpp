@@ -13,13 +13,16 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  win::AppPtr app = win::StartApp(argc, argv, {"ostiv-drive-probe", "Ostiv Drive Probe", "0.0.0.0", "org.ostiv.tests"});
+  win::AppPtr app = win::StartApp(
+      argc, argv, {"ostiv-drive-probe", "Ostiv Drive Probe", "0.0.0.0", "org.ostiv.tests"});
   win::WindowSpec spec;
   spec.client = {6000, 1000};
   win::Window* window = win::CreateWindow(*app, spec);
-  const auto* drives = qobject_cast<QComboBox*>(win::test::WidgetOf(win::AddDriveList(window, {0, 0, 4335, 315})));
+  const auto* drives =
+      qobject_cast<QComboBox*>(win::test::WidgetOf(win::AddDriveList(window, {0, 0, 4335, 315})));
   if (drives == nullptr) return 1;
-  for (int i = 0; i < drives->count(); ++i) std::printf("%s\n", drives->itemText(i).toLocal8Bit().constData());
+  for (int i = 0; i < drives->count(); ++i)
+    std::printf("%s\n", drives->itemText(i).toLocal8Bit().constData());
   win::CloseWindow(window);
   return 0;
 }

@@ -187,8 +187,8 @@ TEST_F(WindowTest, EmptyLabelWithoutHandlerLetsClicksThroughToTheLabelBeneath) {
 
     // Through the window system, which picks the widget under the pointer, as for a user.
     QWidget* linkWidget = win::test::WidgetOf(link);
-    const QPoint inBoth = linkWidget->mapTo(win::test::WidgetOf(w),
-                                             QPoint(linkWidget->width() - 5, 8));
+    const QPoint inBoth =
+        linkWidget->mapTo(win::test::WidgetOf(w), QPoint(linkWidget->width() - 5, 8));
     ASSERT_TRUE(win::test::WidgetOf(top)->geometry().contains(
         linkWidget->mapToParent(QPoint(linkWidget->width() - 5, 8))));
     QTest::mouseClick(win::test::WidgetOf(w)->windowHandle(), Qt::LeftButton, {}, inBoth);

@@ -208,8 +208,8 @@ TEST(CommonControls, TheFamiliesTheWindowsNameAreDrawnInTheClosestStandIn) {
     }
   }
   ASSERT_FALSE(standIn.isEmpty()) << "none of the stand-in fonts is installed";
-  for (const QString family : {"Arial", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg",
-                               "MS Shell Dlg 2"}) {
+  for (const QString family :
+       {"Arial", "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"}) {
     SCOPED_TRACE(family.toStdString());
     const QString drawnIn = QFontInfo(QFont(family)).family();
     EXPECT_EQ(drawnIn.toStdString(),

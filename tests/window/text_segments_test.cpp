@@ -25,7 +25,6 @@ struct SegmentCase {
   TextSegment at, before, after;
 };
 
-
 void PrintTo(const SegmentCase& c, std::ostream* out) {
   *out << '"' << c.text << "\" at " << c.offset << " by boundary " << c.boundary;
 }

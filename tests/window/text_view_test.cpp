@@ -11,8 +11,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <iterator>
 #include <string_view>
 
@@ -22,8 +22,7 @@ constexpr std::size_t kStretchBytes = std::size_t{1} << 20;
 
 // Case-insensitive, as iconv takes its names.
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
@@ -99,10 +98,9 @@ const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_
 bool DecodeExactly(const CodePage& codePage, std::string_view bytes, std::u16string& decoded,
                    std::string& check) {
   decoded.resize(bytes.size());
-  const int units = MultiByteToWideChar(codePage.id, MB_ERR_INVALID_CHARS, bytes.data(),
-                                        static_cast<int>(bytes.size()),
-                                        reinterpret_cast<wchar_t*>(decoded.data()),
-                                        static_cast<int>(decoded.size()));
+  const int units = MultiByteToWideChar(
+      codePage.id, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+      reinterpret_cast<wchar_t*>(decoded.data()), static_cast<int>(decoded.size()));
   if (units <= 0) return false;
   decoded.resize(static_cast<std::size_t>(units));
   check.resize(bytes.size() + 1);

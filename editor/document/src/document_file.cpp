@@ -23,8 +23,7 @@ std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
   }
 }
 
-std::optional<win::PlatformError> SaveDocument(const std::string& path,
-                                               const Document& document,
+std::optional<win::PlatformError> SaveDocument(const std::string& path, const Document& document,
                                                const Charset& charset) {
   std::string bytes;
   try {

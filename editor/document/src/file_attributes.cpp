@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::string_view kAccessAcl = "system.posix_acl_access";
 
-bool Copied(std::string_view name) {
-  return name.rfind("user.", 0) == 0 || name == kAccessAcl;
-}
+bool Copied(std::string_view name) { return name.rfind("user.", 0) == 0 || name == kAccessAcl; }
 
 bool Unsupported(int error) { return error == ENOTSUP || error == ENOSYS; }
 

@@ -44,9 +44,8 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
     // With the input used up, one more call returns the conversion to its initial shift state,
     // so that what follows the run (a line break, '?', an escaped byte) is a plain byte.
     const bool flushing = inLeft == 0;
-    const std::size_t result = flushing
-                                   ? iconv(conversion, nullptr, nullptr, &outPtr, &outLeft)
-                                   : iconv(conversion, &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t result = flushing ? iconv(conversion, nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(conversion, &in, &inLeft, &outPtr, &outLeft);
     const int error = errno;
     used = static_cast<std::size_t>(outPtr - out.data());
     if (result != kIconvFailed) {
@@ -114,9 +113,8 @@ std::u16string DecodeInOnePass(iconv_t descriptor, std::string_view bytes) {
     auto* outPtr = reinterpret_cast<char*>(text.data() + used);
     std::size_t outLeft = (text.size() - used) * sizeof(char16_t);
     const bool flushing = inLeft == 0;
-    const std::size_t result =
-        flushing ? iconv(descriptor, nullptr, nullptr, &outPtr, &outLeft)
-                 : iconv(descriptor, &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t result = flushing ? iconv(descriptor, nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(descriptor, &in, &inLeft, &outPtr, &outLeft);
     const int error = errno;
     used = static_cast<std::size_t>(reinterpret_cast<char16_t*>(outPtr) - text.data());
     if (result != kIconvFailed) {

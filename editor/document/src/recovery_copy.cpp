@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "file_descriptor.h"
 #include "errno_error.h"
+#include "file_descriptor.h"
 #include "file_error.h"
 #include "random_name.h"
 
@@ -84,8 +84,8 @@ std::variant<std::string, win::PlatformError> KeepRecoveryCopy(int from, off_t s
                                                                const std::string& shownFile) {
   const std::string base = CacheFolder();
   const std::string folderPath = base + "/" + kProgramFolder;
-  const std::string shownFolder = folderPath + ", where a recovery copy of " + shownFile +
-                                  " is kept while it is rewritten";
+  const std::string shownFolder =
+      folderPath + ", where a recovery copy of " + shownFile + " is kept while it is rewritten";
   if (base.empty()) return ErrorFromErrno(ENOENT, folderPath, shownFolder);
   FileDescriptor folder(-1);
   if (const int error = OpenProgramFolder(folderPath, folder)) {
@@ -97,8 +97,8 @@ std::variant<std::string, win::PlatformError> KeepRecoveryCopy(int from, off_t s
   FileDescriptor copy(-1);
   do {
     name = prefix + RandomSuffix();
-    copy.fd = openat(folder.fd, name.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    copy.fd =
+        openat(folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (copy.fd < 0 && errno == EEXIST);
   const std::string path = folderPath + "/" + name;
   const std::string shownCopy = path + ", the recovery copy of " + shownFile;

@@ -31,7 +31,7 @@ void AppendUtf8(std::u16string_view text, std::optional<std::string_view> lineBr
 std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
                                                     const std::string& charset);
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                     std::optional<std::string_view> lineBreak, std::string& out);
+                           std::optional<std::string_view> lineBreak, std::string& out);
 
 // Dispatches to the two above; a character set the converter does not know is taken as UTF-8.
 void AppendEncoded(std::u16string_view text, const Charset& charset,

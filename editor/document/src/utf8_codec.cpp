@@ -30,8 +30,7 @@ int ValidSequenceLength(const unsigned char* in, std::size_t left) {
   if (lead >= 0xF0 && lead <= 0xF4) {
     const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
     const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    return left >= 4 && InRange(in[1], low, high) && IsContinuation(in[2]) &&
-                   IsContinuation(in[3])
+    return left >= 4 && InRange(in[1], low, high) && IsContinuation(in[2]) && IsContinuation(in[3])
                ? 4
                : 0;
   }
@@ -122,8 +121,8 @@ std::u16string DecodeUtf8(std::string_view bytes) {
         in += 2;
         break;
       case 3:
-        *out++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) |
-                                       (in[2] & 0x3F));
+        *out++ =
+            static_cast<char16_t>(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
         in += 3;
         break;
       case 4: {

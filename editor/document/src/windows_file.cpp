@@ -50,8 +50,8 @@ std::u16string SystemMessage(DWORD error) {
   if (length > 0 && buffer != nullptr) {
     text.assign(reinterpret_cast<const char16_t*>(buffer), length);
     // The system's messages end with a line break and often a full stop; ours go on ": name".
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' ||
-                             text.back() == u' ' || text.back() == u'.')) {
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r' || text.back() == u' ' ||
+                             text.back() == u'.')) {
       text.pop_back();
     }
   }

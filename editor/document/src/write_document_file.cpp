@@ -211,8 +211,7 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   }
 
   // Everything from here on goes through the folder examined, never through its path again.
-  FileDescriptor folder(
-      open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor folder(open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.fd < 0) return Fail(errno, target);
   struct stat folderStatus {};
   if (fstat(folder.fd, &folderStatus) != 0) return Fail(errno, target);
@@ -227,9 +226,8 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   }
   const int fd = file.file.fd;
   if (target.exists) {
-    const bool keepsOwner =
-        (existing.st_uid == geteuid() && existing.st_gid == getegid()) ||
-        fchown(fd, existing.st_uid, existing.st_gid) == 0;
+    const bool keepsOwner = (existing.st_uid == geteuid() && existing.st_gid == getegid()) ||
+                            fchown(fd, existing.st_uid, existing.st_gid) == 0;
     if (!keepsOwner || detail::CopyFileAttributes(target.path, fd) != 0) {
       file.Discard();
       return WriteInPlace(folder.fd, target, bytes);

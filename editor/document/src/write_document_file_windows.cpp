@@ -102,8 +102,7 @@ struct TemporaryFile {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
       wchar_t suffix[40];
-      std::swprintf(suffix, 40, L".%lx%lx%x.tmp", GetCurrentProcessId(), GetTickCount(),
-                    counter++);
+      std::swprintf(suffix, 40, L".%lx%lx%x.tmp", GetCurrentProcessId(), GetTickCount(), counter++);
       std::wstring candidate = folder;
       if (!candidate.empty() && !IsSeparator(candidate.back()) && candidate.back() != L':') {
         candidate += L'\\';

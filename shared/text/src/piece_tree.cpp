@@ -100,8 +100,8 @@ void PieceTree::Split(std::uint32_t index, std::uint64_t units, std::uint32_t& l
     const StoredBuffer& buffer = buffers_[piece.buffer];
     const std::uint64_t cutByte = buffer.ByteOfUnit(piece.unitStart + cut).byte;
     const Piece head = MakePiece(piece.buffer, piece.byteStart, cutByte, piece.unitStart, cut);
-    const Piece tail = MakePiece(piece.buffer, cutByte, piece.byteEnd, piece.unitStart + cut,
-                                 piece.units - cut);
+    const Piece tail =
+        MakePiece(piece.buffer, cutByte, piece.byteEnd, piece.unitStart + cut, piece.units - cut);
     const std::uint32_t oldRight = nodes_[index].right;
     const std::uint32_t tailNode = NewNode(tail, nodes_[index].priority);
     nodes_[tailNode].right = oldRight;
@@ -139,8 +139,8 @@ void PieceTree::Collect(std::uint32_t index, std::vector<Piece>& pieces) {
 
 Piece PieceTree::MakePiece(std::uint32_t buffer, std::uint64_t byteStart, std::uint64_t byteEnd,
                            std::uint64_t unitStart, std::uint64_t units) const {
-  return Piece{buffer,    byteStart, byteEnd, unitStart,
-               units,     buffers_[buffer].CountBreaks(byteStart, byteEnd)};
+  return Piece{buffer,    byteStart, byteEnd,
+               unitStart, units,     buffers_[buffer].CountBreaks(byteStart, byteEnd)};
 }
 
 PieceTree::Located PieceTree::Locate(std::uint64_t offset) const {
@@ -345,8 +345,8 @@ bool PieceTree::ReadPiece(const Piece& piece, std::uint64_t from, std::uint64_t 
                           std::u16string& chunk, const UnitChunkVisitor& visitor) const {
   const StoredBuffer& buffer = buffers_[piece.buffer];
   const char* bytes = buffer.Bytes().data();
-  SequenceAt first = from == 0 ? SequenceAt{piece.byteStart, false}
-                               : buffer.ByteOfUnit(piece.unitStart + from);
+  SequenceAt first =
+      from == 0 ? SequenceAt{piece.byteStart, false} : buffer.ByteOfUnit(piece.unitStart + from);
   const SequenceAt last = to == piece.units ? SequenceAt{piece.byteEnd, false}
                                             : buffer.ByteOfUnit(piece.unitStart + to);
   if (first.insidePair) {

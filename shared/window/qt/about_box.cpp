@@ -1,5 +1,6 @@
 #include "window/about_box.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,7 +10,6 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QVBoxLayout>
-#include <unistd.h>
 
 #include "window_state.h"
 

@@ -13,7 +13,8 @@ namespace win::qt {
 namespace {
 
 QAccessibleInterface* ControlInterface(const QString&, QObject* object) {
-  for (auto* make : {AccessibleLockedLine, AccessibleLabel, AccessibleMenuItem, AccessibleBalloon}) {
+  for (auto* make :
+       {AccessibleLockedLine, AccessibleLabel, AccessibleMenuItem, AccessibleBalloon}) {
     if (QAccessibleInterface* face = make(object)) return face;
   }
   return nullptr;

@@ -92,7 +92,11 @@ class MenuItemAccessible final : public QAccessibleInterface, public QAccessible
     // waiting for its answer until the dialog closed.
     QPointer<QAction> item = item_;
     QMetaObject::invokeMethod(
-        item_, [item] { if (item) item->trigger(); }, Qt::QueuedConnection);
+        item_,
+        [item] {
+          if (item) item->trigger();
+        },
+        Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString& action) const override {
     if (action != pressAction() || !item_) return {};

@@ -10,10 +10,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QRegion>
-#include <QScreen>
-#include <QResizeEvent>
 #include <QPlainTextEdit>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -77,7 +77,8 @@ class BalloonTip final : public QWidget {
     // Kept on the screen: a text box at the screen's left edge would otherwise cut the icon off.
     if (const QScreen* screen = QGuiApplication::screenAt(point)) {
       const QRect area = screen->availableGeometry();
-      topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+      topLeft.setX(
+          std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
     }
     move(topLeft);
   }
@@ -207,8 +208,8 @@ LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
   for (QWidget* old : box->findChildren<QWidget*>(kBalloonObjectName, Qt::FindDirectChildrenOnly)) {
     old->close();
   }
-  auto* balloon = new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText),
-                                 tip->ttiIcon);
+  auto* balloon =
+      new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText), tip->ttiIcon);
   balloon->PointAt(TipPoint(box));
   balloon->show();
   return 1;

@@ -1,9 +1,9 @@
+#include <qdrawutil.h>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <optional>
-#include <qdrawutil.h>
 
 #include "back_color.h"
 #include "control_state.h"

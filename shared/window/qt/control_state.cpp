@@ -46,7 +46,9 @@ bool IsVisible(const Control* control) {
   return !qt::ControlStateOf(control)->widget->isHidden();
 }
 
-void SetFocus(Control* control) { qt::ControlStateOf(control)->widget->setFocus(Qt::OtherFocusReason); }
+void SetFocus(Control* control) {
+  qt::ControlStateOf(control)->widget->setFocus(Qt::OtherFocusReason);
+}
 
 void SetTabOrder(Control* first, Control* second) {
   QWidget::setTabOrder(qt::ControlStateOf(first)->widget, qt::ControlStateOf(second)->widget);

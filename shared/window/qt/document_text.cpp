@@ -57,8 +57,7 @@ bool IsShiftEnter(const QKeyEvent* key) {
 // Not a child of the edit: the text box's state owns it.
 DocumentText::DocumentText(QPlainTextEdit* edit) : edit_(edit) {
   edit_->installEventFilter(this);
-  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this,
-          [this] { DropInheritedFormat(); });
+  connect(edit_, &QPlainTextEdit::cursorPositionChanged, this, [this] { DropInheritedFormat(); });
 }
 
 bool DocumentText::eventFilter(QObject* watched, QEvent* event) {

@@ -19,10 +19,10 @@ struct DriveListState final : DriveList, qt::ControlState {};
 // Kernel and memory-backed file systems hold no files of the user's.
 bool IsPseudoFileSystem(const QByteArray& type) {
   static const QList<QByteArray> pseudo{
-      "autofs",   "binfmt_misc", "bpf",     "cgroup",    "cgroup2",  "configfs",
-      "debugfs",  "devpts",      "devtmpfs", "efivarfs", "fusectl",  "hugetlbfs",
-      "mqueue",   "nsfs",        "proc",    "pstore",    "ramfs",    "rpc_pipefs",
-      "securityfs", "squashfs",  "sysfs",   "tmpfs",     "tracefs",  "fuse.gvfsd-fuse",
+      "autofs",     "binfmt_misc", "bpf",      "cgroup",   "cgroup2", "configfs",
+      "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fusectl", "hugetlbfs",
+      "mqueue",     "nsfs",        "proc",     "pstore",   "ramfs",   "rpc_pipefs",
+      "securityfs", "squashfs",    "sysfs",    "tmpfs",    "tracefs", "fuse.gvfsd-fuse",
       "fuse.portal"};
   return pseudo.contains(type);
 }

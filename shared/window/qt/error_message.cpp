@@ -20,8 +20,7 @@ ErrorReporter StandardErrorMessage() {
     const QString title = owner ? QString::fromStdString(owner->app->info.productName)
                                 : QCoreApplication::applicationName();
     QMessageBox box(QMessageBox::Critical, title,
-                    QString::fromStdU16String(StandardErrorText(error)), QMessageBox::Ok,
-                    parent);
+                    QString::fromStdU16String(StandardErrorText(error)), QMessageBox::Ok, parent);
     box.setObjectName("standardErrorMessage");
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();

@@ -15,7 +15,7 @@ std::optional<std::u16string> Choose(Window* owner, QFileDialog::AcceptMode mode
   dialog.setObjectName("commonDialog");
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                      : QFileDialog::AnyFile);
+                                                     : QFileDialog::AnyFile);
   dialog.setNameFilter(QFileDialog::tr("All files (*)"));
   dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

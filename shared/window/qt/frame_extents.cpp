@@ -79,10 +79,9 @@ std::optional<QMargins> AskWindowManager(QWidget* topLevel) {
   const ReplyPtr<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
   if (!geometry) return std::nullopt;
-  const Atoms atoms{Atom(connection, "_NET_SUPPORTED"),
-                    Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
-                    Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"),
-                    Atom(connection, "_NET_FRAME_EXTENTS")};
+  const Atoms atoms{
+      Atom(connection, "_NET_SUPPORTED"), Atom(connection, "_NET_SUPPORTING_WM_CHECK"),
+      Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"), Atom(connection, "_NET_FRAME_EXTENTS")};
 
   std::optional<QMargins> extents = NetFrameExtents(connection, window, atoms);
   if (!extents && ManagerAnswersFrameRequests(connection, geometry->root, atoms)) {
@@ -107,9 +106,7 @@ std::optional<QMargins> AskWindowManager(QWidget* topLevel) {
   if (!extents) return std::nullopt;
   // The manager counts physical pixels.
   const qreal ratio = topLevel->windowHandle() ? topLevel->windowHandle()->devicePixelRatio() : 1;
-  const auto scaled = [ratio](int pixels) {
-    return static_cast<int>(std::lround(pixels / ratio));
-  };
+  const auto scaled = [ratio](int pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
   return QMargins(scaled(extents->left()), scaled(extents->top()), scaled(extents->right()),
                   scaled(extents->bottom()));
 }

@@ -95,8 +95,7 @@ void LabelState::ApplyCaption() {
 
   // Nothing to show and nothing to do: an empty label laid over another (Form2's Label10 over
   // the right half of Label9) must not swallow the clicks meant for the one beneath.
-  label->setAttribute(Qt::WA_TransparentForMouseEvents,
-                      !onClick && settings.caption.empty());
+  label->setAttribute(Qt::WA_TransparentForMouseEvents, !onClick && settings.caption.empty());
   Fit();
 }
 

@@ -15,9 +15,7 @@
 namespace win::qt {
 
 TextBoxState* TextBoxOf(TextBox* box) { return static_cast<TextBoxState*>(box); }
-const TextBoxState* TextBoxOf(const TextBox* box) {
-  return static_cast<const TextBoxState*>(box);
-}
+const TextBoxState* TextBoxOf(const TextBox* box) { return static_cast<const TextBoxState*>(box); }
 
 namespace {
 

@@ -66,8 +66,7 @@ TextSegment SegmentAt(const QString& text, int offset, QAccessible::TextBoundary
   return Segment(starts, IndexOf(starts, offset), size);
 }
 
-TextSegment SegmentBefore(const QString& text, int offset,
-                          QAccessible::TextBoundaryType boundary) {
+TextSegment SegmentBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
   const TextSegment at = SegmentAt(text, offset, boundary);
   if (at.start < 0) return at;
   if (at.start == 0) return {offset, offset};
@@ -75,8 +74,7 @@ TextSegment SegmentBefore(const QString& text, int offset,
   return Segment(starts, IndexOf(starts, at.start - 1), static_cast<int>(text.size()));
 }
 
-TextSegment SegmentAfter(const QString& text, int offset,
-                         QAccessible::TextBoundaryType boundary) {
+TextSegment SegmentAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
   const TextSegment at = SegmentAt(text, offset, boundary);
   if (at.start < 0) return at;
   const int size = static_cast<int>(text.size());

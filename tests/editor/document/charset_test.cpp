@@ -35,8 +35,7 @@ TEST_P(Utf8Decoding, DecodesAndComesBackByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8Decoding,
     ::testing::Values(
-        Utf8Case{"Ascii", "plain text", u"plain text"},
-        Utf8Case{"Nul", "a\0b\0"s, u"a\0b\0"s},
+        Utf8Case{"Ascii", "plain text", u"plain text"}, Utf8Case{"Nul", "a\0b\0"s, u"a\0b\0"s},
         Utf8Case{"NoBreakSpace", "\xC2\xA0", u"\u00A0"},
         Utf8Case{"Euro", "\xE2\x82\xAC", u"\u20AC"},
         Utf8Case{"LineSeparator", "\xE2\x80\xA8", u"\u2028"},
@@ -72,7 +71,9 @@ TEST(Utf8RoundTrip, EveryShortByteSequenceAndRandomOnesSurvive) {
   }
   std::mt19937 random(20040101);
   // Lead and continuation bytes are drawn often, so that near-valid sequences are common.
-  const std::string interesting = "\x80\xBF\xC0\xC2\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF" "a\r\n\0"s;
+  const std::string interesting =
+      "\x80\xBF\xC0\xC2\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF"
+      "a\r\n\0"s;
   for (int round = 0; round < 20000; ++round) {
     std::string bytes(random() % 12, '\0');
     for (char& byte : bytes) {
@@ -121,8 +122,7 @@ TEST(Latin1, EveryByteIsACharacterAndComesBack) {
 }
 
 TEST(Latin1, CharactersItCannotHoldBecomeQuestionMarks) {
-  EXPECT_EQ(EncodeText(u"5 \u20AC, \U0001D11E and \u00E9", Named("ISO-8859-1")),
-            "5 ?, ? and \xE9");
+  EXPECT_EQ(EncodeText(u"5 \u20AC, \U0001D11E and \u00E9", Named("ISO-8859-1")), "5 ?, ? and \xE9");
 }
 
 // CP1252 leaves five bytes undefined: iconv refuses them, and they must still come back.

@@ -80,8 +80,7 @@ StartedChild StartChild(const std::function<Report()>& body, ChildUser user,
     alarm(static_cast<unsigned>(limit.count()));
     if (user != ChildUser::Same && geteuid() == 0) {
       const unsigned id = user == ChildUser::Second ? kSecondUser : kNobody;
-      if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 ||
-          setresuid(id, id, id) != 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 || setresuid(id, id, id) != 0) {
         WriteAllOrDie(pipeFds[1], Encode({{"child-error", "cannot become an unprivileged user"}}));
         _exit(4);
       }
@@ -146,8 +145,10 @@ std::optional<std::string> MountPrivateTmpfs(const std::string& folder,
       return std::string("unshare of a user namespace: ") + std::strerror(errno);
     }
     if (!WriteProcFile("/proc/self/setgroups", "deny") ||
-        !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-        !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        !WriteProcFile("/proc/self/uid_map",
+                       std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map",
+                       std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
       return std::string("cannot map the user into the namespace");
     }
   }

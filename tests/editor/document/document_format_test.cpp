@@ -25,7 +25,8 @@ std::string Repeat(std::string_view piece, std::size_t bytes) {
 
 std::vector<RoundTrip> Utf8RoundTrips() {
   const std::string megabyteLine = Repeat("0123456789abcdef", 1 << 20);
-  const std::string megabyteMixedLine = Repeat("a\xC2\xA0\xE2\x82\xAC\xF0\x9D\x84\x9E\xFF\x80 ", 1 << 20);
+  const std::string megabyteMixedLine =
+      Repeat("a\xC2\xA0\xE2\x82\xAC\xF0\x9D\x84\x9E\xFF\x80 ", 1 << 20);
   std::string everyByteButCr;
   for (int value = 0; value < 256; ++value) {
     if (value != '\r') everyByteButCr += static_cast<char>(value);
@@ -50,13 +51,15 @@ std::vector<RoundTrip> Utf8RoundTrips() {
       {"NulBytes", "\0a\0\r\n\0"s, "\0a\0\r\n\0\r\n"s},
       {"EveryByteButCr", everyByteButCr, everyByteButCr + "\n"},
       {"LoneContinuationBytes", "\x80\xBF\n", "\x80\xBF\n"},
-      {"OverlongEncodings", "\xC0\xAF \xE0\x80\xAF \xC1\xBF\r\n", "\xC0\xAF \xE0\x80\xAF \xC1\xBF\r\n"},
+      {"OverlongEncodings", "\xC0\xAF \xE0\x80\xAF \xC1\xBF\r\n",
+       "\xC0\xAF \xE0\x80\xAF \xC1\xBF\r\n"},
       {"TruncatedSequences", "\xE2\x82\n\xF0\x9F\x98", "\xE2\x82\n\xF0\x9F\x98\n"},
       {"EncodedSurrogates", "\xED\xA0\x80\xED\xBF\xBF", "\xED\xA0\x80\xED\xBF\xBF\r\n"},
       {"BytesF5ToFf", "\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF\r\n",
        "\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF\r\n"},
       {"InvalidByteBeforeBreak", "x\xC3\r\ny\xE2\r\n", "x\xC3\r\ny\xE2\r\n"},
-      {"NonAsciiText", "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n",
+      {"NonAsciiText",
+       "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n",
        "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n"},
       {"ByteOrderMark", "\xEF\xBB\xBFtext\n", "\xEF\xBB\xBFtext\n"},
       {"MegabyteLine", megabyteLine + "\r\n", megabyteLine + "\r\n"},
@@ -138,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         Saved{"EmptyLf", Document{u"", LineBreak::Lf}, "\n"},
         Saved{"PastedBreaksTakeTheStyle", Document{u"a\r\nb\rc\nd", LineBreak::Lf}, "a\nb\nc\nd\n"},
         Saved{"SeparatorsAreNotBreaks", Document{u"a\u2028b\u2029c\u0085d", LineBreak::Lf},
-              "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85" "d\n"}),
+              "a\xE2\x80\xA8"
+              "b\xE2\x80\xA9"
+              "c\xC2\x85"
+              "d\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OtherCharsets, Latin1FileComesBackAndUnrepresentableCharactersAreReplaced) {

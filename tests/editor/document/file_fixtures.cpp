@@ -80,8 +80,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     struct stat status {};
     if (lstat(it->path().c_str(), &status) != 0) continue;
-    std::string description = std::to_string(status.st_mode) + " " +
-                              std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+    std::string description = std::to_string(status.st_mode) + " " + std::to_string(status.st_uid) +
+                              ":" + std::to_string(status.st_gid);
     if (S_ISREG(status.st_mode)) {
       try {
         description += status.st_size > (1 << 20) ? " size " + std::to_string(status.st_size)

@@ -85,9 +85,11 @@ TEST(SaveInterrupted, KilledSaveLeavesTheOldFileAndNothingElse) {
   const auto before = Snapshot(folder.path);
   const std::string bytes = Filled("new text\r\n", 128u << 20);
 
-  KillSaveHalfWay([&] { return Report{{"saved", WriteDocumentFile(file, bytes) ? "no" : "yes"}}; },
-                  ChildUser::Same,
-                  [&](int pid) { return WritingNewFileIn(pid, folder.path, file); });
+  KillSaveHalfWay(
+      [&] {
+        return Report{{"saved", WriteDocumentFile(file, bytes) ? "no" : "yes"}};
+      },
+      ChildUser::Same, [&](int pid) { return WritingNewFileIn(pid, folder.path, file); });
   EXPECT_EQ(Snapshot(folder.path), before);
 }
 

@@ -72,7 +72,9 @@ void SetAttribute(const std::string& path, const char* name, const std::string& 
 
 bool MayWrite(const std::string& path, ChildUser user) {
   const ChildResult child = RunInChild(
-      [&]() -> Report { return {{"writable", access(path.c_str(), W_OK) == 0 ? "yes" : "no"}}; },
+      [&]() -> Report {
+        return {{"writable", access(path.c_str(), W_OK) == 0 ? "yes" : "no"}};
+      },
       user);
   EXPECT_EQ(child.failure, "");
   return child.report.count("writable") != 0 && child.report.at("writable") == "yes";

@@ -78,9 +78,9 @@ TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelWouldFollow) {
   ASSERT_EQ(chown(shared.c_str(), IdOf(row.folderOwner), IdOf(row.folderOwner)), 0);
   ASSERT_EQ(chmod(shared.c_str(), row.folderMode), 0);
   const std::string link = shared + (row.linkToFolder ? "/folder" : "/doc.txt");
-  ASSERT_EQ(symlink((folder / (row.linkToFolder ? "private" : "private/doc.txt")).c_str(),
-                    link.c_str()),
-            0);
+  ASSERT_EQ(
+      symlink((folder / (row.linkToFolder ? "private" : "private/doc.txt")).c_str(), link.c_str()),
+      0);
   ASSERT_EQ(lchown(link.c_str(), IdOf(row.linkOwner), IdOf(row.linkOwner)), 0);
   const std::string path = row.linkToFolder ? link + "/doc.txt" : link;
   const auto before = Snapshot(folder.path);
@@ -102,19 +102,18 @@ TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelWouldFollow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveThroughLink,
-    ::testing::Values(
-        LinkCase{"OtherUsersLinkInStickyWorldWritableFolder", 01777, Owner::SavingUser,
-                 Owner::OtherUser, false, false},
-        LinkCase{"OtherUsersLinkToAFolderInStickyWorldWritableFolder", 01777, Owner::SavingUser,
-                 Owner::OtherUser, true, false},
-        LinkCase{"OwnLinkInStickyWorldWritableFolder", 01777, Owner::SavingUser,
-                 Owner::SavingUser, false, true},
-        LinkCase{"FolderOwnersLinkInStickyWorldWritableFolder", 01777, Owner::OtherUser,
-                 Owner::OtherUser, false, true},
-        LinkCase{"OtherUsersLinkInWorldWritableFolderWithoutStickyBit", 0777, Owner::SavingUser,
-                 Owner::OtherUser, false, true},
-        LinkCase{"OtherUsersLinkInStickyFolderOnlyItsGroupMayWrite", 01775, Owner::SavingUser,
-                 Owner::OtherUser, false, true}),
+    ::testing::Values(LinkCase{"OtherUsersLinkInStickyWorldWritableFolder", 01777,
+                               Owner::SavingUser, Owner::OtherUser, false, false},
+                      LinkCase{"OtherUsersLinkToAFolderInStickyWorldWritableFolder", 01777,
+                               Owner::SavingUser, Owner::OtherUser, true, false},
+                      LinkCase{"OwnLinkInStickyWorldWritableFolder", 01777, Owner::SavingUser,
+                               Owner::SavingUser, false, true},
+                      LinkCase{"FolderOwnersLinkInStickyWorldWritableFolder", 01777,
+                               Owner::OtherUser, Owner::OtherUser, false, true},
+                      LinkCase{"OtherUsersLinkInWorldWritableFolderWithoutStickyBit", 0777,
+                               Owner::SavingUser, Owner::OtherUser, false, true},
+                      LinkCase{"OtherUsersLinkInStickyFolderOnlyItsGroupMayWrite", 01775,
+                               Owner::SavingUser, Owner::OtherUser, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The folder's owner swaps a writable file of theirs for a link to the saving user's private

@@ -94,8 +94,8 @@ class AdapterNamespaceTest : public ::testing::TestWithParam<NamespaceCase> {
   void TearDown() override {
     for (const std::string& name : created_) {
       const CommandResult removed = RunCommand("ip netns del " + name);
-      EXPECT_EQ(removed.exitCode, 0) << "could not delete namespace " << name << ": "
-                                     << removed.output;
+      EXPECT_EQ(removed.exitCode, 0)
+          << "could not delete namespace " << name << ": " << removed.output;
     }
   }
 
@@ -119,7 +119,8 @@ TEST_P(AdapterNamespaceTest, ProbeShowsTheAddressOfAdapterZero) {
   const CommandResult probe = RunCommand(Expand(GetParam().probe));
   ASSERT_EQ(probe.exitCode, 0) << probe.output;
   EXPECT_EQ(probe.output, GetParam().expected + "\n")
-      << "interfaces:\n" << RunCommand("ip -n " + ns_ + " -o link").output;
+      << "interfaces:\n"
+      << RunCommand("ip -n " + ns_ + " -o link").output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "ip -n {ns} link set ostiv1 netns {peer}",
                        "ip -n {ns} link set ostiv0 address 00:0c:29:0a:ff:01"},
                       "00 0C 29 0A FF 01"},
-        NamespaceCase{"OnlyTunnel", {"ip -n {ns} tuntap add mode tun name tun0"},
-                      "00 00 00 00 00 00"},
+        NamespaceCase{
+            "OnlyTunnel", {"ip -n {ns} tuntap add mode tun name tun0"}, "00 00 00 00 00 00"},
         NamespaceCase{"VethNamedLikeADeviceElsewhereIsNoDevice",
                       {"ip -n {ns} link add name eth0 index 20 type veth peer name low index 10",
                        "ip -n {ns} link set eth0 address 02:00:00:00:00:20",
@@ -181,14 +182,15 @@ std::optional<std::string> AdapterZeroBySysfs() {
     if (read("type") == "772" || read("addr_len") != "6") continue;  // loopback; not Ethernet
     std::string address = Replace(read("address"), ":", " ");
     for (char& c : address) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    candidates.push_back({std::stoi(read("ifindex")), std::filesystem::exists(entry.path() / "device"),
-                          address});
+    candidates.push_back(
+        {std::stoi(read("ifindex")), std::filesystem::exists(entry.path() / "device"), address});
   }
   const Candidate* lowest = nullptr;
   const Candidate* chosen = nullptr;
   for (const Candidate& candidate : candidates) {
     if (lowest == nullptr || candidate.index < lowest->index) lowest = &candidate;
-    if (candidate.device && (chosen == nullptr || candidate.index < chosen->index)) chosen = &candidate;
+    if (candidate.device && (chosen == nullptr || candidate.index < chosen->index))
+      chosen = &candidate;
   }
   if (chosen == nullptr || chosen == lowest) return std::nullopt;
   return chosen->address;
@@ -203,9 +205,10 @@ TEST(AdapterWithoutSysfs, DeviceStillOutranksALowerIndexedVirtualInterface) {
   if (!expected) {
     GTEST_SKIP() << "no interface of this machine backed by a device ranks behind a virtual one";
   }
-  const CommandResult probe =
-      RunCommand("unshare --mount --propagation private sh -c 'mount -t tmpfs ostiv-sysfs /sys && "
-                 "exec \"" + std::string(OSTIV_ADAPTER_PROBE) + "\"'");
+  const CommandResult probe = RunCommand(
+      "unshare --mount --propagation private sh -c 'mount -t tmpfs ostiv-sysfs /sys && "
+      "exec \"" +
+      std::string(OSTIV_ADAPTER_PROBE) + "\"'");
   ASSERT_EQ(probe.exitCode, 0) << probe.output;
   EXPECT_EQ(probe.output, *expected + "\n") << "interfaces:\n" << RunCommand("ip -o link").output;
 }

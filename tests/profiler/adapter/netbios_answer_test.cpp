@@ -60,30 +60,40 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"NoInterfaces", {}, 0, std::nullopt},
         ChoiceCase{"OnlyLoopback", {Loopback(1)}, 0, std::nullopt},
         ChoiceCase{"EthernetBesideLoopback",
-                   {Loopback(1), Ethernet(2, "eth0", kAddressA, true)}, 0, kAddressA},
+                   {Loopback(1), Ethernet(2, "eth0", kAddressA, true)},
+                   0,
+                   kAddressA},
         ChoiceCase{"LowerIndexFirstWhateverTheListOrder",
-                   {Ethernet(7, "eth1", kAddressB, true), Ethernet(3, "eth0", kAddressA, true)}, 0,
+                   {Ethernet(7, "eth1", kAddressB, true), Ethernet(3, "eth0", kAddressA, true)},
+                   0,
                    kAddressA},
         ChoiceCase{"PhysicalBeforeVirtualWithLowerIndex",
                    {Ethernet(2, "veth0", kAddressB, false), Ethernet(5, "eth0", kAddressA, true)},
-                   0, kAddressA},
+                   0,
+                   kAddressA},
         ChoiceCase{"VirtualWhenNothingPhysical",
                    {Loopback(1), Ethernet(4, "tap1", kAddressC, false),
                     Ethernet(3, "veth0", kAddressB, false)},
-                   0, kAddressB},
+                   0,
+                   kAddressB},
         ChoiceCase{"OtherAddressLengthsSkipped",
                    {OtherLinkLayer(2, "ib0", 20, true), OtherLinkLayer(3, "tun0", 0, false),
                     OtherLinkLayer(4, "ipip0", 4, false), Ethernet(9, "veth0", kAddressB, false)},
-                   0, kAddressB},
+                   0,
+                   kAddressB},
         ChoiceCase{"OnlyOtherAddressLengths",
-                   {OtherLinkLayer(2, "ib0", 20, true), OtherLinkLayer(3, "tun0", 0, false)}, 0,
+                   {OtherLinkLayer(2, "ib0", 20, true), OtherLinkLayer(3, "tun0", 0, false)},
+                   0,
                    std::nullopt},
         ChoiceCase{"SecondAdapterFollowsTheSameOrder",
                    {Ethernet(2, "veth0", kAddressC, false), Ethernet(6, "eth1", kAddressB, true),
                     Ethernet(5, "eth0", kAddressA, true)},
-                   1, kAddressB},
+                   1,
+                   kAddressB},
         ChoiceCase{"NumberPastTheLastAdapter",
-                   {Loopback(1), Ethernet(2, "eth0", kAddressA, true)}, 1, std::nullopt}),
+                   {Loopback(1), Ethernet(2, "eth0", kAddressA, true)},
+                   1,
+                   std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reply buffer of 680 bytes filled with a guard value, so that any byte written shows.
@@ -133,8 +143,7 @@ TEST_F(AnswerNetbiosTest, StatusReplyStartsWithTheAddressAndStaysWithinItsSize) 
   EXPECT_EQ(Answer(), NetbiosReturnCode::Success);
 
   EXPECT_TRUE(std::equal(kAddressA.begin(), kAddressA.end(), buffer.begin()));
-  EXPECT_TRUE(std::all_of(buffer.begin() + 6,
-                          buffer.begin() + platform::kAdapterStatusReplySize,
+  EXPECT_TRUE(std::all_of(buffer.begin() + 6, buffer.begin() + platform::kAdapterStatusReplySize,
                           [](std::uint8_t byte) { return byte == 0; }));
   EXPECT_TRUE(BufferUntouchedFrom(platform::kAdapterStatusReplySize));
   EXPECT_EQ(ncb.ncb_length, platform::kAdapterStatusReplySize);

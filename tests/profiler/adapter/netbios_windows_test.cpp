@@ -1,7 +1,7 @@
 // NetBIOS on Windows is the platform's: our request record is copied into the platform's and
 // back. Under Wine, adapter 0 is one of the machine's own network adapters.
-#include <windows.h>
 #include <nb30.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,9 @@ TEST_F(WesternCodePage, EncodesWholeCharactersWithinTheLimit) {
       {"Service Pack \xE2\x82\xAC\xC3\xA4", 127, "Service Pack \x80\xE4"},
       // Not in the code page: '?' rather than a look-alike ("a" for "\xC4\x81").
       {"\xE6\x97\xA5\xC4\x81", 127, "??"},
-      {"\xFF" "b", 127, "?b"},
+      {"\xFF"
+       "b",
+       127, "?b"},
       {"abc", 2, "ab"},
   };
   for (const Case& c : cases) {
@@ -54,7 +56,9 @@ TEST_F(WesternCodePage, EncodesWholeCharactersWithinTheLimit) {
 TEST_F(JapaneseCodePage, DecodesDoubleByteCharactersAndMarksBrokenOnes) {
   // A lead byte before a byte that cannot follow it, and one cut off by the end of the field:
   // each stands for one U+FFFD, and what follows is read afresh.
-  const std::u16string text = Module2::AnsiToUtf16("\x82\xA0" "a\x82 \x93\xFA\x82");
+  const std::u16string text = Module2::AnsiToUtf16(
+      "\x82\xA0"
+      "a\x82 \x93\xFA\x82");
   EXPECT_EQ(text, u"\u3042a\uFFFD \u65E5\uFFFD");
 }
 

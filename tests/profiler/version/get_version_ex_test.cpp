@@ -61,7 +61,8 @@ const OsReleaseCase OsReleaseCases[] = {
      "Debian GNU/Linux 12 (bookworm)"},
     {"SingleQuoted", "PRETTY_NAME='Alpine \"edge\" $HOME'\n", "Alpine \"edge\" $HOME"},
     {"Unquoted", "ID=arch\nPRETTY_NAME=Arch\n", "Arch"},
-    {"EscapesInDoubleQuotes", "PRETTY_NAME=\"A \\\"B\\\" \\\\ \\$C \\`D\\` \\n\"", "A \"B\" \\ $C `D` \\n"},
+    {"EscapesInDoubleQuotes", "PRETTY_NAME=\"A \\\"B\\\" \\\\ \\$C \\`D\\` \\n\"",
+     "A \"B\" \\ $C `D` \\n"},
     {"UnquotedBlankEndsValue", "PRETTY_NAME=One two", "One"},
     {"AdjacentQuotesJoin", "PRETTY_NAME=\"Fedora \"'Linux' 40", "Fedora Linux"},
     {"CrLfLines", "PRETTY_NAME=\"Windows-edited\"\r\nID=x\r\n", "Windows-edited"},
@@ -126,7 +127,9 @@ TEST_F(VersionStandInFiles, SkipsWhatIsNotARegularFileWithoutWaiting) {
 
   for (const std::filesystem::path& odd : {fifo, folder_ / "device"}) {
     SCOPED_TRACE(odd.filename().string());
-    auto read = std::async(std::launch::async, [&] { return ReadPrettyName(std::vector{odd, fallback}); });
+    auto read = std::async(std::launch::async, [&] {
+      return ReadPrettyName(std::vector{odd, fallback});
+    });
     if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
       // Frees the blocked reader (end of file) so that the test can end.
       const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);

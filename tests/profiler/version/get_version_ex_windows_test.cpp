@@ -9,8 +9,8 @@
 #include "version/os_version_info.h"
 #include "version/version_source.h"
 
-#include <windows.h>
 #include <nb30.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ TEST(GetVersionExWindows, GivesThePlatformsRecordFieldByField) {
   EXPECT_EQ(record.dwMinorVersion, expected.dwMinorVersion);
   EXPECT_EQ(record.dwBuildNumber, expected.dwBuildNumber);
   EXPECT_EQ(record.dwPlatformId, expected.dwPlatformId);
-  EXPECT_EQ(std::memcmp(record.szCSDVersion, expected.szCSDVersion, sizeof record.szCSDVersion),
-            0);
+  EXPECT_EQ(std::memcmp(record.szCSDVersion, expected.szCSDVersion, sizeof record.szCSDVersion), 0);
 }
 
 TEST(GetVersionExWindows, RefusesAnyOtherDeclaredSizeWithoutTouchingTheRecord) {

@@ -238,21 +238,20 @@ TEST_F(ProfilerTest, TheProgramEndsOnlyWhenItsLastWindowCloses) {
   };
   const auto closeBox = [](win::Window* window) { win::test::WidgetOf(window)->close(); };
   int exitCode = -1;
-  ASSERT_TRUE(RunLoopWith(
-      {
-          onForm2([](Form2& form) { Click(form.Label9); }),
-          [&] { note("info opened"); },
-          onForm2([](Form2& form) { Click(form.Label4); }),
-          [&] { note("Form2 quit"); },
-          // Back to a new Form2, from the only window left.
-          onInfo([](Frmwininfo& info) { Click(info.lblreturn); }),
-          [&] { note("returned"); },
-          onForm2([](Form2& form) { Click(form.Label9); }),
-          onForm2([&](Form2& form) { closeBox(form.window); }),
-          [&] { note("Form2 closed"); },
-          onInfo([&](Frmwininfo& info) { closeBox(info.window); }),
-      },
-      exitCode))
+  ASSERT_TRUE(RunLoopWith({
+                              onForm2([](Form2& form) { Click(form.Label9); }),
+                              [&] { note("info opened"); },
+                              onForm2([](Form2& form) { Click(form.Label4); }),
+                              [&] { note("Form2 quit"); },
+                              // Back to a new Form2, from the only window left.
+                              onInfo([](Frmwininfo& info) { Click(info.lblreturn); }),
+                              [&] { note("returned"); },
+                              onForm2([](Form2& form) { Click(form.Label9); }),
+                              onForm2([&](Form2& form) { closeBox(form.window); }),
+                              [&] { note("Form2 closed"); },
+                              onInfo([&](Frmwininfo& info) { closeBox(info.window); }),
+                          },
+                          exitCode))
       << "the loop did not end";
   EXPECT_EQ(exitCode, 0);
   const std::vector<std::string> expected{"info opened: 2", "Form2 quit: 1", "returned: 1",

@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"Windows95",
                     {1, 4, 0, 0x040003B6, " C"},
                     1,
-                    {"Windows 95", "4.0", "950", " C", "1", "Windows 95 4.0 build 950 ( C)", T, F, F,
-                     F, F, F, "95"}},
+                    {"Windows 95", "4.0", "950", " C", "1", "Windows 95 4.0 build 950 ( C)", T, F,
+                     F, F, F, F, "95"}},
         // The 95/98 family puts the version in the build number's high word.
         VersionCase{"Windows98HighBuildBits",
                     {1, 4, 10, 0x040A08AE, " A"},
@@ -151,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"Windows NT", "6.1", "7601", "Service Pack 1", "2",
                      "Windows NT 6.1 build 7601 (Service Pack 1)", F, F, F, F, F, F, ""}},
-        VersionCase{"Win32s",
-                    {0, 3, 10, 0, ""},
-                    1,
-                    {"Win32s", "3.10", "0", "", "0", "Win32s 3.10 build 0 ()", F, F, F, F, F, F,
-                     "32s"}},
+        VersionCase{
+            "Win32s",
+            {0, 3, 10, 0, ""},
+            1,
+            {"Win32s", "3.10", "0", "", "0", "Win32s 3.10 build 0 ()", F, F, F, F, F, F, "32s"}},
         // An unknown platform names no Windows, yet its numbers are shown; with 4.x it is no
         // Windows 98 either.
         VersionCase{"Platform3",
@@ -166,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"NTFamily41",
                     {2, 4, 1, 1381, ""},
                     1,
-                    {"Windows NT", "4.1", "1381", "", "2", "Windows NT 4.1 build 1381 ()", F, F,
-                     F, T, F, F, "NT 4"}},
+                    {"Windows NT", "4.1", "1381", "", "2", "Windows NT 4.1 build 1381 ()", F, F, F,
+                     T, F, F, "NT 4"}},
         VersionCase{"WindowsFamily50",
                     {1, 5, 0, 0, ""},
                     1,
-                    {"Windows 95", "5.0", "0", "", "1", "Windows 95 5.0 build 0 ()", F, T, F, F,
-                     F, F, "95"}},
+                    {"Windows 95", "5.0", "0", "", "1", "Windows 95 5.0 build 0 ()", F, T, F, F, F,
+                     F, "95"}},
         VersionCase{"EmptyServicePack",
                     {2, 5, 1, 2600, ""},
                     1,
@@ -223,9 +223,19 @@ TEST_F(ProfilerTest, EachRowComesFromItsOwnQueryInRowOrder) {
     return 1;
   });
   Frmwininfo* info = OpenFrmwininfo();
-  const Rows expected{"Windows XP", "5.1",  "2600", "Service Pack 1", "2",
+  const Rows expected{"Windows XP",
+                      "5.1",
+                      "2600",
+                      "Service Pack 1",
+                      "2",
                       "Windows XP 5.1 build 2600 (Service Pack 1)",
-                      T,            T,      T,      T,                T,   T, "32s"};
+                      T,
+                      T,
+                      T,
+                      T,
+                      T,
+                      T,
+                      "32s"};
   for (int press = 1; press <= 2; ++press) {
     SCOPED_TRACE(press);
     Click(info->Command1);

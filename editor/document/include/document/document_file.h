@@ -67,8 +67,7 @@ std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
                                                         const Charset& charset);
 
 // EncodeDocument, then WriteDocumentFile.
-std::optional<win::PlatformError> SaveDocument(const std::string& path,
-                                               const Document& document,
+std::optional<win::PlatformError> SaveDocument(const std::string& path, const Document& document,
                                                const Charset& charset);
 
 }  // namespace editor

@@ -18,8 +18,8 @@ namespace editor {
 enum class LineBreak { CrLf, Lf, Cr };
 
 struct Document {
-  std::u16string text;                     // line breaks as "\n"
-  LineBreak lineBreak = LineBreak::CrLf;   // new documents and files without a break use CR LF
+  std::u16string text;                    // line breaks as "\n"
+  LineBreak lineBreak = LineBreak::CrLf;  // new documents and files without a break use CR LF
 };
 
 Document DecodeDocument(std::string_view bytes, const Charset& charset);

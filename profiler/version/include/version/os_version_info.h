@@ -13,7 +13,8 @@ struct OSVERSIONINFOA {
   std::uint32_t dwMinorVersion;
   std::uint32_t dwBuildNumber;
   std::uint32_t dwPlatformId;
-  char szCSDVersion[128];  // ANSI code page, NUL-terminated; the bytes after the NUL are unspecified
+  char
+      szCSDVersion[128];  // ANSI code page, NUL-terminated; the bytes after the NUL are unspecified
 };
 
 // The platform rejects a record whose declared size it does not know, so the size is part of the

@@ -62,7 +62,7 @@ class TextBuffer {
   std::size_t LineEnd(std::size_t line) const;
   LineColumn Position(std::size_t offset) const;
   std::size_t Offset(LineColumn position) const;  // a column past the line's text stops at LineEnd
-  char16_t At(std::size_t offset) const;  // 0 at or past the end
+  char16_t At(std::size_t offset) const;          // 0 at or past the end
 
   // A range reaching past the end is cut at Length().
   bool Read(Range range, const ChunkVisitor& visitor) const;

@@ -139,7 +139,7 @@ void OnClick(Button* button, std::function<void()> handler);
 
 struct PictureBoxSpec {
   TwipsRect rect;
-  std::string icon;  // name of an icon installed with the program; empty: the program's own
+  std::string icon;       // name of an icon installed with the program; empty: the program's own
   bool autoSize = false;  // the box takes the image's size
   bool border = false;
   std::optional<Color> backColor;

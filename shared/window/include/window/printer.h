@@ -13,7 +13,7 @@
 namespace win {
 
 // Numbers of the PlatformError that endDoc throws.
-inline constexpr int kPrinterErrorNumber = 482;          // the printer failed or refused the job
+inline constexpr int kPrinterErrorNumber = 482;           // the printer failed or refused the job
 inline constexpr int kNoDefaultPrinterErrorNumber = 484;  // no default printer to print on
 
 struct Printer {

@@ -26,7 +26,8 @@ QStringList SplitLines(const QString& text) {
 
 }  // namespace
 
-bool DrawOnPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintItem>& items) {
+bool DrawOnPages(QPainter& painter, QPagedPaintDevice& device,
+                 const std::vector<PrintItem>& items) {
   const qreal pageWidth = device.width();
   const qreal pageHeight = device.height();
   const QFont defaultFont = painter.font();

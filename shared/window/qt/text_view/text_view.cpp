@@ -488,8 +488,8 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, qreal top, const Q
 
   std::vector<Run> runs;
   runs_.WalkFromX(buffer_, line, left - preEditWidth, [&](const Run& run) {
-    const bool holdsCaret = preEditHere && run.kind == RunKind::Text &&
-                            run.column < caretColumn && caretColumn < run.column + run.length;
+    const bool holdsCaret = preEditHere && run.kind == RunKind::Text && run.column < caretColumn &&
+                            caretColumn < run.column + run.length;
     if (holdsCaret) {
       // The pre-edit text opens a gap at the caret: the run's two sides are drawn apart.
       const auto split = static_cast<qsizetype>(caretColumn - run.column);
