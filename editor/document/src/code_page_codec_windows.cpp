@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "encode_in_runs.h"
 #include "text_codecs.h"
 
 namespace editor::detail {
@@ -177,34 +178,12 @@ bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
   const std::optional<CodePage> codePage = FindCodePage(charset);
   if (!codePage) return false;
 
-  out.reserve(out.size() + text.size() + 8);
-  const std::size_t size = text.size();
-  std::size_t runStart = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const char16_t unit = text[i];
-    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
-      AppendRun(*codePage, text.substr(runStart, i - runStart), out);
-      out += *lineBreak;
-      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      // No code page of one- and two-byte characters holds a character beyond U+FFFF; one '?'
-      // for it, as iconv writes, where the platform would write one for each half.
-      AppendRun(*codePage, text.substr(runStart, i - runStart), out);
-      out += '?';
-      i += 2;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendRun(*codePage, text.substr(runStart, i - runStart), out);
-      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
-      ++i;
-      runStart = i;
-    } else {
-      ++i;
-    }
-  }
-  AppendRun(*codePage, text.substr(runStart), out);
+  // No code page of one- and two-byte characters holds a character beyond U+FFFF; one '?' for
+  // it, as iconv writes, where the platform would write one for each half.
+  EncodeInRuns(
+      text, lineBreak, SurrogatePairs::OneQuestionMark,
+      [&codePage](std::u16string_view run, std::string& to) { AppendRun(*codePage, run, to); },
+      out);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "encode_in_runs.h"
 #include "text_codecs.h"
 
 namespace editor::detail {
@@ -78,29 +79,10 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
 // Text with line breaks, escapes and lone surrogates, through the encoder; see AppendEncoded.
 void AppendConverted(iconv_t descriptor, std::u16string_view text,
                      std::optional<std::string_view> lineBreak, std::string& out) {
-  out.reserve(out.size() + text.size() + 8);
-  const std::size_t size = text.size();
-  std::size_t runStart = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const char16_t unit = text[i];
-    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += *lineBreak;
-      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
-      i += 2;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendRun(descriptor, text.substr(runStart, i - runStart), out);
-      out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
-      ++i;
-      runStart = i;
-    } else {
-      ++i;
-    }
-  }
-  AppendRun(descriptor, text.substr(runStart), out);
+  EncodeInRuns(
+      text, lineBreak, SurrogatePairs::InRun,
+      [descriptor](std::u16string_view run, std::string& to) { AppendRun(descriptor, run, to); },
+      out);
 }
 
 // The whole file in one pass: the usual way, and fast.
