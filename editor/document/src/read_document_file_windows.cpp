@@ -1,10 +1,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
+#include <cstdint>
 
 #include "document/document_file.h"
 #include "file_error.h"
+#include "read_to_end.h"
 #include "windows_file.h"
 
 namespace editor {
@@ -33,34 +34,16 @@ std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string
 
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.handle, &size)) return ErrorFromWindows(GetLastError(), path);
-  if (static_cast<unsigned long long>(size.QuadPart) > kMaxDocumentFileBytes) {
-    return detail::OutOfMemoryError(path);
-  }
-  try {
-    // One byte beyond the size, so the read that finds the end needs no bigger buffer; a file
-    // that grows while we read makes the buffer grow.
-    std::string bytes(static_cast<std::size_t>(size.QuadPart) + 1, '\0');
-    std::size_t used = 0;
-    while (true) {
-      if (used == bytes.size()) {
-        if (used > kMaxDocumentFileBytes) return detail::OutOfMemoryError(path);
-        bytes.resize(std::min(std::max<std::size_t>(used * 2, 65536), kMaxDocumentFileBytes + 1));
-      }
-      const DWORD wanted =
-          static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, DWORD{1} << 30));
-      DWORD count = 0;
-      if (!ReadFile(file.handle, bytes.data() + used, wanted, &count, nullptr)) {
-        return ErrorFromWindows(GetLastError(), path);
-      }
-      if (count == 0) break;
-      used += count;
-    }
-    if (used > kMaxDocumentFileBytes) return detail::OutOfMemoryError(path);
-    bytes.resize(used);
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return detail::OutOfMemoryError(path);
-  }
+  return detail::ReadToEnd(
+      static_cast<std::uint64_t>(size.QuadPart), path,
+      [&](char* into, std::size_t room) -> std::variant<std::size_t, win::PlatformError> {
+        DWORD count = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(room, DWORD{1} << 30));
+        if (!ReadFile(file.handle, into, wanted, &count, nullptr)) {
+          return ErrorFromWindows(GetLastError(), path);
+        }
+        return std::size_t{count};
+      });
 }
 
 }  // namespace editor
