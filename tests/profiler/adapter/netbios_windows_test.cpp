@@ -1,7 +1,9 @@
 // NetBIOS on Windows is the platform's: our request record is copied into the platform's and
 // back. Under Wine, adapter 0 is one of the machine's own network adapters.
-#include <nb30.h>
+// nb30.h uses the types windows.h declares, so windows.h comes first, in a block of its own.
 #include <windows.h>
+
+#include <nb30.h>
 
 #include <gtest/gtest.h>
 

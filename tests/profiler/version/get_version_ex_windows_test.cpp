@@ -9,8 +9,10 @@
 #include "version/os_version_info.h"
 #include "version/version_source.h"
 
-#include <nb30.h>
+// nb30.h uses the types windows.h declares, so windows.h comes first, in a block of its own.
 #include <windows.h>
+
+#include <nb30.h>
 
 #include <gtest/gtest.h>
 
