@@ -53,6 +53,10 @@ echo "test-windows: Wine prefix set up in $((SECONDS - start)) s"
 
 start=$SECONDS
 status=0
-ctest --test-dir "$prefix-x86_64" -L wine --output-on-failure -j "$(nproc)" "$@" || status=$?
+# A failed test runs once more: under load, Wine once ended a test in 0.01 s with no output at
+# all (a process that never reached our code), which later runs did not repeat. A real fault
+# fails both runs.
+ctest --test-dir "$prefix-x86_64" -L wine --output-on-failure -j "$(nproc)" \
+  --repeat until-pass:2 "$@" || status=$?
 echo "test-windows: tests under Wine ran in $((SECONDS - start)) s"
 exit "$status"
