@@ -37,13 +37,13 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->services = std::move(services);
   f->charset = LocaleCharset();
 
-  win::WindowSpec spec;
-  spec.caption = u"Ostiv Penmorrow";
-  spec.client = {4725, 5145};
-  spec.backColor = kLightGrey;
-  spec.border = win::Border::FixedSingle;
-  spec.startPosition = win::StartPosition::WindowSystemDefault;
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowOptions options;
+  options.caption = u"Ostiv Penmorrow";
+  options.client = {4725, 5145};
+  options.backColor = kLightGrey;
+  options.border = win::Border::FixedSingle;
+  options.startPosition = win::StartPosition::WindowSystemDefault;
+  win::Window* w = win::AddWindow(app, options);
   f->window = w;
 
   f->CommonDialog1.owner = w;
@@ -51,7 +51,7 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
 
   // Text1 is the only control that takes the focus, so Tab is free to do what it does in any
   // plain-text editor: type a tab. The labels answer to their access keys instead.
-  win::TextBoxSpec text;
+  win::TextBoxOptions text;
   text.rect = {120, 120, 4455, 4335};
   text.multiLine = true;
   text.scrollBars = win::ScrollBars::Both;

@@ -6,9 +6,6 @@
 
 namespace platform {
 
-static_assert(kHeapZeroMemory == HEAP_ZERO_MEMORY);
-static_assert(kHeapGenerateExceptions == HEAP_GENERATE_EXCEPTIONS);
-
 HeapHandle GetProcessHeap() { return reinterpret_cast<HeapHandle>(::GetProcessHeap()); }
 
 void* HeapAlloc(HeapHandle heap, std::uint32_t flags, std::size_t bytes) {

@@ -26,13 +26,13 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   win::InitCommonControls();
 
   auto form = std::make_unique<Form2>();
-  win::WindowSpec spec;
-  spec.caption = u"Ostiv System Profiler 8";
-  spec.client = {6945, 4605};
-  spec.backColor = kLightGrey;
-  spec.border = win::Border::Sizable;
-  spec.startPosition = win::StartPosition::CenterScreen;
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowOptions options;
+  options.caption = u"Ostiv System Profiler 8";
+  options.client = {6945, 4605};
+  options.backColor = kLightGrey;
+  options.border = win::Border::Sizable;
+  options.startPosition = win::StartPosition::CenterScreen;
+  win::Window* w = win::AddWindow(app, options);
   form->window = w;
 
   // Created from the top of the window down, which is also the order Tab visits them in.
@@ -41,7 +41,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Label2 = win::AddLabel(w, u"Ostiv System  XP version: 2004(12.04.250)",
                                {1440, 480, 4335, 375}, std::nullopt, SansSerif975);
 
-  win::PictureBoxSpec picture;
+  win::PictureBoxOptions picture;
   picture.rect = {480, 600, 480, 480};
   picture.autoSize = true;
   picture.border = false;
@@ -63,7 +63,7 @@ std::unique_ptr<Form2> CreateForm2(win::App& app, std::function<void()> showFrmw
   form->Line1 = win::AddLine(w, {0, 2400, 6480, 2400});
   form->Label8 = win::AddLabel(w, u"Network adaptor MAC address:", {0, 2520, 2415, 255});
 
-  win::TextBoxSpec text;
+  win::TextBoxOptions text;
   text.rect = {0, 2880, 4695, 375};
   text.locked = true;
   form->Text1 = win::AddTextBox(w, text);

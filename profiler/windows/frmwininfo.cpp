@@ -42,36 +42,36 @@ std::unique_ptr<Frmwininfo> CreateFrmwininfo(win::App& app, std::function<void()
   win::InitCommonControls();
 
   auto form = std::make_unique<Frmwininfo>();
-  win::WindowSpec spec;
-  spec.caption = u"Windows Information";
-  spec.client = {6315, 6495};
-  spec.backColor = win::kLightGrey;
-  spec.border = win::Border::Sizable;
-  spec.startPosition = win::StartPosition::CenterScreen;
-  spec.icon = "ostivprof-wininfo";  // installed beside the program's own icon
-  win::Window* w = win::CreateWindow(app, spec);
+  win::WindowOptions options;
+  options.caption = u"Windows Information";
+  options.client = {6315, 6495};
+  options.backColor = win::kLightGrey;
+  options.border = win::Border::Sizable;
+  options.startPosition = win::StartPosition::CenterScreen;
+  options.icon = "ostivprof-wininfo";  // installed beside the program's own icon
+  win::Window* w = win::AddWindow(app, options);
   form->window = w;
 
-  win::LabelSpec heading;
+  win::LabelOptions heading;
   heading.caption = u"Windows Information:";
   heading.rect = {240, 0, 2175, 255};
   form->Label2 = win::AddLabel(w, heading);
 
-  win::LabelSpec caption0;
+  win::LabelOptions caption0;
   caption0.rect = {120, 1080, 2055, 255};
   form->Label1[0] = win::AddLabel(w, caption0);
 
-  win::TextBoxSpec value0;
+  win::TextBoxOptions value0;
   value0.rect = {2400, 1080, 3615, 285};
   value0.locked = true;
   form->Text1[0] = win::AddTextBox(w, value0);
 
-  win::LabelSpec back;
+  win::LabelOptions back;
   back.caption = u"&Return to Ostiv System Profiler";
   back.rect = {4080, 6000, 1695, 375};
   form->lblreturn = win::AddLabel(w, back);
 
-  win::ButtonSpec button;
+  win::ButtonOptions button;
   button.caption = u"&Display Windows Information";
   button.rect = {960, 6120, 2535, 255};
   button.backColor = win::kLightGrey;

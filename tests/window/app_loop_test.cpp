@@ -13,7 +13,7 @@
 namespace {
 
 using ostiv::test::TestApp;
-using ostiv::test::TestWindowSpec;
+using ostiv::test::TestWindowOptions;
 
 struct Form {
   win::Window* window = nullptr;
@@ -27,11 +27,11 @@ struct SingleWindowWithCounts {
   win::SingleWindow<Form> slot{[this] {
                                  ++creations;
                                  auto form = std::make_unique<Form>();
-                                 form->window = win::CreateWindow(TestApp(), TestWindowSpec());
-                                 win::LabelSpec spec;
-                                 spec.caption = u"&Return";
-                                 spec.rect = {0, 0, 1500, 255};
-                                 form->link = win::AddLabel(form->window, spec);
+                                 form->window = win::AddWindow(TestApp(), TestWindowOptions());
+                                 win::LabelOptions options;
+                                 options.caption = u"&Return";
+                                 options.rect = {0, 0, 1500, 255};
+                                 form->link = win::AddLabel(form->window, options);
                                  return form;
                                },
                                [this](Form& form) {

@@ -35,13 +35,13 @@ FaceCount CountFace(const QImage& image, QColor face) {
 
 TEST_F(WindowTest, ButtonWithABackColourHasAFlatFaceInIt) {
   const win::Color colours[] = {win::kLightGrey, {0xC0, 0xD8, 0xA0}};
-  win::ButtonSpec spec;
-  spec.caption = u"&Display Windows Information";
-  spec.rect = {960, 600, 2535, 255};
+  win::ButtonOptions options;
+  options.caption = u"&Display Windows Information";
+  options.rect = {960, 600, 2535, 255};
   for (const win::Color& colour : colours) {
-    spec.backColor = colour;
-    win::Button* button = win::AddButton(window, spec);
-    spec.rect.top += 600;
+    options.backColor = colour;
+    win::Button* button = win::AddButton(window, options);
+    options.rect.top += 600;
     win::ShowWindow(window);
     win::ProcessPendingEvents(ostiv::test::TestApp());
 

@@ -12,13 +12,13 @@ namespace {
 using ostiv::test::WindowTest;
 
 TEST_F(WindowTest, LabelMemberCopiesMemberZeroButNotItsClick) {
-  win::LabelSpec spec;
-  spec.caption = u"Row";
-  spec.rect = {120, 1080, 2055, 255};
-  spec.font = {"Arial", 12, true};
-  spec.backColor = win::Color{0x11, 0x22, 0x33};
-  spec.alignment = win::Alignment::Right;
-  win::Label* first = win::AddLabel(window, spec);
+  win::LabelOptions options;
+  options.caption = u"Row";
+  options.rect = {120, 1080, 2055, 255};
+  options.font = {"Arial", 12, true};
+  options.backColor = win::Color{0x11, 0x22, 0x33};
+  options.alignment = win::Alignment::Right;
+  win::Label* first = win::AddLabel(window, options);
   int clicks = 0;
   win::OnClick(first, [&] { ++clicks; });
   win::Move(first, 200, 230);
@@ -42,22 +42,22 @@ TEST_F(WindowTest, LabelMemberCopiesMemberZeroButNotItsClick) {
 }
 
 TEST_F(WindowTest, AutoSizeCarriesOverToNewMembers) {
-  win::LabelSpec spec;
-  spec.rect = {120, 1080, 2055, 255};
-  spec.autoSize = true;
-  win::Label* first = win::AddLabel(window, spec);
+  win::LabelOptions options;
+  options.rect = {120, 1080, 2055, 255};
+  options.autoSize = true;
+  win::Label* first = win::AddLabel(window, options);
   win::Label* second = win::CreateArrayMember(first);
   win::SetCaption(second, u"A caption much wider than the designed two thousand twips");
   EXPECT_GT(win::Geometry(second).width, 2055);
 }
 
 TEST_F(WindowTest, TextBoxMemberCopiesTextLockAndFont) {
-  win::TextBoxSpec spec;
-  spec.text = u"value";
-  spec.rect = {2400, 1080, 3615, 285};
-  spec.locked = true;
-  spec.font = {"Arial", 10, false};
-  win::TextBox* first = win::AddTextBox(window, spec);
+  win::TextBoxOptions options;
+  options.text = u"value";
+  options.rect = {2400, 1080, 3615, 285};
+  options.locked = true;
+  options.font = {"Arial", 10, false};
+  win::TextBox* first = win::AddTextBox(window, options);
   win::SetText(first, u"changed");
 
   win::TextBox* second = win::CreateArrayMember(first);

@@ -16,18 +16,18 @@ constexpr win::TwipsRect Rect{1440, 480, 4335, 375};
 const QRect RectPixels(96, 32, 289, 25);
 
 TEST_F(WindowTest, EveryKindOfControlSitsAtItsTwips) {
-  win::LabelSpec label;
+  win::LabelOptions label;
   label.caption = u"Label";
   label.rect = Rect;
-  win::TextBoxSpec single;
+  win::TextBoxOptions single;
   single.rect = Rect;
-  win::TextBoxSpec multi;
+  win::TextBoxOptions multi;
   multi.rect = Rect;
   multi.multiLine = true;
-  win::ButtonSpec button;
+  win::ButtonOptions button;
   button.caption = u"&Button";
   button.rect = Rect;
-  win::PictureBoxSpec picture;
+  win::PictureBoxOptions picture;
   picture.rect = Rect;
 
   const std::vector<std::pair<const char*, win::Control*>> controls{
@@ -46,9 +46,9 @@ TEST_F(WindowTest, EveryKindOfControlSitsAtItsTwips) {
 }
 
 TEST_F(WindowTest, MoveKeepsOrReplacesTheSize) {
-  win::LabelSpec spec;
-  spec.rect = Rect;
-  win::Label* label = win::AddLabel(window, spec);
+  win::LabelOptions options;
+  options.rect = Rect;
+  win::Label* label = win::AddLabel(window, options);
   win::Move(label, 200, 530);
   EXPECT_EQ(win::Geometry(label), (win::TwipsRect{195, 525, 4335, 375}))
       << "positions round to whole pixels";
@@ -64,10 +64,11 @@ TEST_F(WindowTest, LineCoversItsEndPoints) {
 }
 
 TEST_F(WindowTest, AutoSizedPictureBoxTakesTheIconsSize) {
-  win::PictureBoxSpec spec;
-  spec.rect = {480, 600, 1000, 200};
-  spec.autoSize = true;
-  EXPECT_EQ(win::Geometry(win::AddPictureBox(window, spec)), (win::TwipsRect{480, 600, 480, 480}));
+  win::PictureBoxOptions options;
+  options.rect = {480, 600, 1000, 200};
+  options.autoSize = true;
+  EXPECT_EQ(win::Geometry(win::AddPictureBox(window, options)),
+            (win::TwipsRect{480, 600, 480, 480}));
 }
 
 TEST_F(WindowTest, MenuBarSitsAboveAnUnchangedClientArea) {
@@ -84,9 +85,9 @@ TEST_F(WindowTest, MenuBarSitsAboveAnUnchangedClientArea) {
 }
 
 TEST(WindowFrame, FixedSingleCannotBeResizedAndHasNoMinimiseOrMaximise) {
-  win::WindowSpec spec = ostiv::test::TestWindowSpec({4725, 5145});
-  spec.border = win::Border::FixedSingle;
-  win::Window* window = win::CreateWindow(TestApp(), spec);
+  win::WindowOptions options = ostiv::test::TestWindowOptions({4725, 5145});
+  options.border = win::Border::FixedSingle;
+  win::Window* window = win::AddWindow(TestApp(), options);
   win::AddMenu(window, u"&File");
   QWidget* widget = win::test::WidgetOf(window);
   EXPECT_EQ(widget->minimumSize(), widget->maximumSize());
@@ -99,9 +100,9 @@ TEST(WindowFrame, FixedSingleCannotBeResizedAndHasNoMinimiseOrMaximise) {
 }
 
 TEST(WindowFrame, CentredAtCreationSoAMoveBeforeTheFirstShowStands) {
-  win::WindowSpec spec = ostiv::test::TestWindowSpec({6945, 4605});
-  spec.startPosition = win::StartPosition::CenterScreen;
-  win::Window* window = win::CreateWindow(TestApp(), spec);
+  win::WindowOptions options = ostiv::test::TestWindowOptions({6945, 4605});
+  options.startPosition = win::StartPosition::CenterScreen;
+  win::Window* window = win::AddWindow(TestApp(), options);
   const win::TwipsSize screen = win::ScreenSize(TestApp());
   const win::TwipsRect outer = win::OuterRect(window);
   ASSERT_GT(screen.width, outer.width);

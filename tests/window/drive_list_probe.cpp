@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   win::AppPtr app = win::StartApp(
       argc, argv, {"ostiv-drive-probe", "Ostiv Drive Probe", "0.0.0.0", "org.ostiv.tests"});
-  win::WindowSpec spec;
-  spec.client = {6000, 1000};
-  win::Window* window = win::CreateWindow(*app, spec);
+  win::WindowOptions options;
+  options.client = {6000, 1000};
+  win::Window* window = win::AddWindow(*app, options);
   const auto* drives =
       qobject_cast<QComboBox*>(win::test::WidgetOf(win::AddDriveList(window, {0, 0, 4335, 315})));
   if (drives == nullptr) return 1;

@@ -15,11 +15,11 @@ namespace {
 using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
 
-win::LabelSpec LabelWith(std::u16string caption) {
-  win::LabelSpec spec;
-  spec.caption = std::move(caption);
-  spec.rect = {240, 1800, 2415, 255};
-  return spec;
+win::LabelOptions LabelWith(std::u16string caption) {
+  win::LabelOptions options;
+  options.caption = std::move(caption);
+  options.rect = {240, 1800, 2415, 255};
+  return options;
 }
 
 struct Shown {
@@ -79,9 +79,9 @@ TEST_F(WindowTest, LabelsAreReadByTheirCaptionAndByTheirGivenNameOnlyWhileEmpty)
   win::SetCaption(status, u"");
   EXPECT_EQ(name(), "Status");
 
-  win::ButtonSpec spec;
-  spec.caption = u"&Display Windows Information";
-  win::Button* button = win::AddButton(window, spec);
+  win::ButtonOptions options;
+  options.caption = u"&Display Windows Information";
+  win::Button* button = win::AddButton(window, options);
   EXPECT_EQ(win::test::WidgetOf(button)->accessibleName(), "Display Windows Information");
   win::SetAccessibleName(button, u"Fill the rows");
   win::SetCaption(button, u"&Again");
@@ -105,7 +105,7 @@ TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
   int versions = 0;
   win::Label* quit = win::AddLabel(window, LabelWith(u"&Quit"));
   win::OnClick(quit, [&] { ++quits; });
-  win::LabelSpec other = LabelWith(u"&Version");
+  win::LabelOptions other = LabelWith(u"&Version");
   other.rect.top = 2400;
   win::Label* version = win::AddLabel(window, other);
   win::OnClick(version, [&] { ++versions; });
@@ -129,9 +129,9 @@ TEST_F(WindowTest, LabelClicksByMouseAndByAltWithItsAccessKey) {
 TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
   win::AddLabel(window, LabelWith(u"&Network information"));
   int clicks = 0;
-  win::LabelSpec spec = LabelWith(u"&New");
-  spec.rect.top = 2400;
-  win::OnClick(win::AddLabel(window, spec), [&] { ++clicks; });
+  win::LabelOptions options = LabelWith(u"&New");
+  options.rect.top = 2400;
+  win::OnClick(win::AddLabel(window, options), [&] { ++clicks; });
   ASSERT_TRUE(ShowActive());
   // Were both labels to claim Alt+N, the key would be ambiguous and run neither.
   QTest::keyClick(win::test::WidgetOf(window), Qt::Key_N, Qt::AltModifier);
@@ -140,9 +140,9 @@ TEST_F(WindowTest, LabelWithoutClickHandlerLeavesItsAccessKeyToOthers) {
 
 TEST_F(WindowTest, AccessKeyOfALabelWithoutHandlerFocusesTheNextControlInTabOrder) {
   const auto box = [&](win::Twips top) {
-    win::TextBoxSpec spec;
-    spec.rect = {3000, top, 1500, 285};
-    return win::AddTextBox(window, spec);
+    win::TextBoxOptions options;
+    options.rect = {3000, top, 1500, 285};
+    return win::AddTextBox(window, options);
   };
   win::TextBox* before = box(0);
   win::AddLabel(window, LabelWith(u"&Network information"));
@@ -173,12 +173,12 @@ TEST_F(WindowTest, EmptyLabelWithoutHandlerLetsClicksThroughToTheLabelBeneath) {
   };
   for (const Overlay& c : cases) {
     SCOPED_TRACE(c.name);
-    win::Window* w = win::CreateWindow(TestApp(), ostiv::test::TestWindowSpec());
+    win::Window* w = win::AddWindow(TestApp(), ostiv::test::TestWindowOptions());
     int beneath = 0;
     int over = 0;
     win::Label* link = win::AddLabel(w, LabelWith(u"&Windows version information"));
     win::OnClick(link, [&] { ++beneath; });
-    win::LabelSpec overlay = LabelWith(c.caption);
+    win::LabelOptions overlay = LabelWith(c.caption);
     overlay.rect = {1800, 1800, 2895, 255};
     win::Label* top = win::AddLabel(w, overlay);
     if (c.handler) win::OnClick(top, [&] { ++over; });
@@ -207,11 +207,11 @@ QColor ColourInside(win::Window* window, win::Label* label) {
 }
 
 TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
-  win::WindowSpec spec = ostiv::test::TestWindowSpec();
-  spec.backColor = {0x20, 0x40, 0x60};
-  win::Window* window = win::CreateWindow(TestApp(), spec);
+  win::WindowOptions options = ostiv::test::TestWindowOptions();
+  options.backColor = {0x20, 0x40, 0x60};
+  win::Window* window = win::AddWindow(TestApp(), options);
   win::Label* transparent = win::AddLabel(window, LabelWith(u"a"));
-  win::LabelSpec coloured = LabelWith(u"a");
+  win::LabelOptions coloured = LabelWith(u"a");
   coloured.rect.top = 2400;
   coloured.backColor = win::kLightGrey;
   win::Label* grey = win::AddLabel(window, coloured);
@@ -225,10 +225,10 @@ TEST(LabelBackground, TransparentLabelShowsTheWindowColouredOneItsOwn) {
 }
 
 TEST_F(WindowTest, AutoSizedLabelFitsEachCaption) {
-  win::LabelSpec spec = LabelWith(u"");
-  spec.rect = {200, 230, 2055, 255};
-  spec.autoSize = true;
-  win::Label* label = win::AddLabel(window, spec);
+  win::LabelOptions options = LabelWith(u"");
+  options.rect = {200, 230, 2055, 255};
+  options.autoSize = true;
+  win::Label* label = win::AddLabel(window, options);
   win::SetCaption(label, u"Windows version");
   const win::TwipsRect shortCaption = win::Geometry(label);
   win::SetCaption(label, u"Windows version, and a good deal more text than before");
@@ -247,11 +247,11 @@ TEST_F(WindowTest, AutoSizedLabelFitsEachCaption) {
 }
 
 TEST_F(WindowTest, NamedFontsKeepTheirSize) {
-  win::LabelSpec spec = LabelWith(u"ostiv System Profiler");
-  spec.font = {"Arial", 15.75, false};
-  QWidget* large = win::test::WidgetOf(win::AddLabel(window, spec));
-  spec.font = {"MS Sans Serif", 8.25, true};
-  QWidget* small = win::test::WidgetOf(win::AddLabel(window, spec));
+  win::LabelOptions options = LabelWith(u"ostiv System Profiler");
+  options.font = {"Arial", 15.75, false};
+  QWidget* large = win::test::WidgetOf(win::AddLabel(window, options));
+  options.font = {"MS Sans Serif", 8.25, true};
+  QWidget* small = win::test::WidgetOf(win::AddLabel(window, options));
   EXPECT_DOUBLE_EQ(large->font().pointSizeF(), 15.75);
   EXPECT_TRUE(small->font().bold());
   EXPECT_GT(large->fontMetrics().height(), small->fontMetrics().height());

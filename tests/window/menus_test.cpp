@@ -90,10 +90,10 @@ TEST_F(WindowTest, ShortcutsAndMenuChoicesRunTheirItemsHandler) {
 }
 
 TEST_F(WindowTest, MenuShortcutsWinOverTheTextBoxsOwnKeys) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, 120, 4455, 3000};
-  spec.multiLine = true;
-  win::TextBox* box = win::AddTextBox(window, spec);
+  win::TextBoxOptions options;
+  options.rect = {120, 120, 4455, 3000};
+  options.multiLine = true;
+  win::TextBox* box = win::AddTextBox(window, options);
   win::SetText(box, u"text");
   win::Menu* edit = win::AddMenu(window, u"&Edit");
   int pastes = 0;

@@ -55,18 +55,18 @@ TEST(Clipboard, TextRoundTripsAndEmptyIsNotNoText) {
 }
 
 win::TextBox* AddEditorBox(win::Window* window) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, 120, 4455, 4335};
-  spec.multiLine = true;
-  spec.scrollBars = win::ScrollBars::Both;
-  return win::AddTextBox(window, spec);
+  win::TextBoxOptions options;
+  options.rect = {120, 120, 4455, 4335};
+  options.multiLine = true;
+  options.scrollBars = win::ScrollBars::Both;
+  return win::AddTextBox(window, options);
 }
 
 win::LRESULT ShowBalloon(win::HWND handle, std::uint32_t size) {
   const std::u16string title = u"Enter text";
   const std::u16string text = u"Enter any text you want into the textbox";
-  const win::EDITBALLOONTIP tip{size, title.c_str(), text.c_str(), win::TTI_INFO};
-  return win::SendMessageA(handle, win::EM_SHOWBALLOONTIP, 0, reinterpret_cast<win::LPARAM>(&tip));
+  const win::EDITBALLOONTIP tip{size, title.c_str(), text.c_str(), TTI_INFO};
+  return win::SendMessageA(handle, EM_SHOWBALLOONTIP, 0, reinterpret_cast<win::LPARAM>(&tip));
 }
 
 TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
@@ -79,7 +79,7 @@ TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
   ASSERT_TRUE(balloon);
   EXPECT_EQ(balloon->title, "Enter text");
   EXPECT_EQ(balloon->text, "Enter any text you want into the textbox");
-  EXPECT_EQ(balloon->icon, win::TTI_INFO);
+  EXPECT_EQ(balloon->icon, TTI_INFO);
   EXPECT_NE(balloon->widget->findChild<QLabel*>("balloonIcon"), nullptr);
   EXPECT_TRUE(balloon->widget->findChild<QLabel*>("balloonTitle")->font().bold());
   // Its tail points into the box.
@@ -102,8 +102,8 @@ TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
 
 TEST_F(WindowTest, BalloonTipRefusesWrongSizesMessagesAndTargets) {
   win::TextBox* box = AddEditorBox(window);
-  win::LabelSpec spec;
-  win::Label* label = win::AddLabel(window, spec);
+  win::LabelOptions options;
+  win::Label* label = win::AddLabel(window, options);
   ASSERT_TRUE(ShowActive());
   EXPECT_EQ(ShowBalloon(win::WindowHandle(box), 12), 0);
   EXPECT_EQ(ShowBalloon(win::WindowHandle(label), win::EDITBALLOONTIP_SIZE32), 0);

@@ -12,20 +12,20 @@ namespace {
 using ostiv::test::WindowTest;
 
 win::TextBox* AddBox(win::Window* window, win::Twips top) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, top, 2000, 285};
-  spec.locked = true;
-  return win::AddTextBox(window, spec);
+  win::TextBoxOptions options;
+  options.rect = {120, top, 2000, 285};
+  options.locked = true;
+  return win::AddTextBox(window, options);
 }
 
 TEST_F(WindowTest, SetTabOrderMovesAControlLaterInTheOrder) {
   // Made in the order a load makes them: the first row, the button, then the other rows.
   win::TextBox* first = AddBox(window, 300);
-  win::ButtonSpec buttonSpec;
-  buttonSpec.caption = u"&Display";
-  buttonSpec.rect = {120, 3000, 2000, 255};
-  win::Button* button = win::AddButton(window, buttonSpec);
-  win::LabelSpec between;
+  win::ButtonOptions buttonOptions;
+  buttonOptions.caption = u"&Display";
+  buttonOptions.rect = {120, 3000, 2000, 255};
+  win::Button* button = win::AddButton(window, buttonOptions);
+  win::LabelOptions between;
   between.caption = u"Between";
   between.rect = {120, 900, 2000, 255};
   win::Label* label = win::AddLabel(window, between);

@@ -15,13 +15,13 @@ namespace {
 using ostiv::test::TestApp;
 using ostiv::test::WindowTest;
 
-win::TextBoxSpec BoxSpec(bool multiLine, bool locked = false) {
-  win::TextBoxSpec spec;
-  spec.rect = {120, 120, 4455, 4335};
-  spec.multiLine = multiLine;
-  spec.locked = locked;
-  if (multiLine) spec.scrollBars = win::ScrollBars::Both;
-  return spec;
+win::TextBoxOptions BoxOptions(bool multiLine, bool locked = false) {
+  win::TextBoxOptions options;
+  options.rect = {120, 120, 4455, 4335};
+  options.multiLine = multiLine;
+  options.locked = locked;
+  if (multiLine) options.scrollBars = win::ScrollBars::Both;
+  return options;
 }
 
 struct RoundTrip {
@@ -54,8 +54,8 @@ const RoundTrip RoundTrips[] = {
 };
 
 TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
-  win::TextBox* single = win::AddTextBox(window, BoxSpec(false));
-  win::TextBox* multi = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* single = win::AddTextBox(window, BoxOptions(false));
+  win::TextBox* multi = win::AddTextBox(window, BoxOptions(true));
   for (const RoundTrip& c : RoundTrips) {
     SCOPED_TRACE(c.name);
     win::SetText(multi, c.text);
@@ -71,7 +71,7 @@ TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
 TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
   for (bool multiLine : {false, true}) {
     SCOPED_TRACE(multiLine ? "multi-line" : "single line");
-    win::TextBox* box = win::AddTextBox(window, BoxSpec(multiLine));
+    win::TextBox* box = win::AddTextBox(window, BoxOptions(multiLine));
     win::SetText(box, u"Hello world");
 
     win::SetSelection(box, {6, 5});
@@ -96,7 +96,7 @@ TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
 }
 
 TEST_F(WindowTest, SelectionCountsLineBreaksAndSurrogatesAsCodeUnits) {
-  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   win::SetText(box, u"ab\n\U0001F600cd\nef");
   win::SetSelection(box, {2, 5});
   EXPECT_EQ(win::SelectedText(box), u"\n\U0001F600cd");
@@ -107,7 +107,7 @@ TEST_F(WindowTest, SelectionCountsLineBreaksAndSurrogatesAsCodeUnits) {
 }
 
 TEST_F(WindowTest, KeptCodeUnitsSurviveTheUsersEdits) {
-  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
@@ -142,7 +142,7 @@ TEST_F(WindowTest, KeptCodeUnitsComeBackWithUndoAndRedo) {
       {"frame mark", u"\uFDD0", false},
       {"pasted carriage return", u"\r", true},
   };
-  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
@@ -181,7 +181,7 @@ TEST_F(WindowTest, KeptCodeUnitsComeBackWithUndoAndRedo) {
 
 // A replacement character typed next to a kept one is the user's own and stays one.
 TEST_F(WindowTest, TypingNextToAKeptCodeUnitTypesPlainText) {
-  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
@@ -194,7 +194,7 @@ TEST_F(WindowTest, TypingNextToAKeptCodeUnitTypesPlainText) {
 
 // The toolkit makes Shift+Enter a line separator within the line; here it is a line break.
 TEST_F(WindowTest, ShiftEnterBreaksTheLineLikeEnter) {
-  win::TextBox* box = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
@@ -211,7 +211,7 @@ TEST_F(WindowTest, ShiftEnterBreaksTheLineLikeEnter) {
 TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
   for (bool multiLine : {false, true}) {
     SCOPED_TRACE(multiLine ? "multi-line" : "single line");
-    win::TextBox* box = win::AddTextBox(window, BoxSpec(multiLine, true));
+    win::TextBox* box = win::AddTextBox(window, BoxOptions(multiLine, true));
     win::SetText(box, u"00 1A 2B 3C 4D 5E");
     EXPECT_TRUE(win::IsLocked(box));
     ASSERT_TRUE(ShowActive());
@@ -237,10 +237,10 @@ TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
 }
 
 TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
-  win::TextBoxSpec narrow = BoxSpec(false, true);
+  win::TextBoxOptions narrow = BoxOptions(false, true);
   narrow.rect = {120, 120, 1500, 285};
   win::TextBox* single = win::AddTextBox(window, narrow);
-  win::TextBox* multi = win::AddTextBox(window, BoxSpec(true));
+  win::TextBox* multi = win::AddTextBox(window, BoxOptions(true));
   win::ShowWindow(window);
   const std::u16string longText = u"Windows NT 5.1 build 2600 (Service Pack 1) and a long tail";
   for (win::TextBox* box : {single, multi}) {
@@ -260,12 +260,12 @@ TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
 TEST_F(WindowTest, ALineWiderThanTheBoxWrapsOnlyWithoutAHorizontalBar) {
   std::u16string wide;
   for (int i = 0; i < 60; ++i) wide += u"word ";
-  win::TextBoxSpec spec = BoxSpec(true);
-  spec.rect = {120, 120, 2000, 2000};
-  win::TextBox* both = win::AddTextBox(window, spec);
-  spec.rect.left = 2400;
-  spec.scrollBars = win::ScrollBars::Vertical;
-  win::TextBox* vertical = win::AddTextBox(window, spec);
+  win::TextBoxOptions options = BoxOptions(true);
+  options.rect = {120, 120, 2000, 2000};
+  win::TextBox* both = win::AddTextBox(window, options);
+  options.rect.left = 2400;
+  options.scrollBars = win::ScrollBars::Vertical;
+  win::TextBox* vertical = win::AddTextBox(window, options);
   win::SetText(both, wide);
   win::SetText(vertical, wide);
   win::ShowWindow(window);

@@ -9,15 +9,15 @@
 
 namespace ostiv::test {
 
-inline win::WindowSpec TestWindowSpec(win::TwipsSize client = {6000, 4500}) {
-  win::WindowSpec spec;
-  spec.caption = u"Test";
-  spec.client = client;
-  return spec;
+inline win::WindowOptions TestWindowOptions(win::TwipsSize client = {6000, 4500}) {
+  win::WindowOptions options;
+  options.caption = u"Test";
+  options.client = client;
+  return options;
 }
 
 struct WindowTest : testing::Test {
-  win::Window* window = win::CreateWindow(TestApp(), TestWindowSpec());
+  win::Window* window = win::AddWindow(TestApp(), TestWindowOptions());
   bool closed = false;
 
   WindowTest() {

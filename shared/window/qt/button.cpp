@@ -63,31 +63,31 @@ const ButtonState* ButtonOf(const Button* button) {
 
 namespace win {
 
-Button* AddButton(Window* window, const ButtonSpec& spec) {
+Button* AddButton(Window* window, const ButtonOptions& options) {
   auto state = std::make_unique<qt::ButtonState>();
   std::optional<QColor> face;
-  if (spec.backColor) face = qt::ToQColor(*spec.backColor);
+  if (options.backColor) face = qt::ToQColor(*options.backColor);
   auto* button = new qt::ButtonWidget(face, window->client);
   state->button = button;
   state->widget = button;
-  button->setGeometry(qt::ToPixels(spec.rect));
+  button->setGeometry(qt::ToPixels(options.rect));
   button->setAutoDefault(false);
-  if (spec.backColor) {
+  if (options.backColor) {
     // Whatever else draws with the button's colours (its corners, a style that ignores the
     // face above) draws in the back colour too.
-    qt::SetBackColor(button, *spec.backColor);
+    qt::SetBackColor(button, *options.backColor);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, *face);
     button->setPalette(palette);
   }
-  qt::ApplyFont(button, spec.font);
+  qt::ApplyFont(button, options.font);
   QObject::connect(button, &QPushButton::clicked, button, [raw = state.get()] {
     auto handler = raw->onClick;  // a copy: the handler may close the window
     if (handler) handler();
   });
-  button->setVisible(spec.visible);
+  button->setVisible(options.visible);
   Button* handle = qt::AttachToWindow(window, std::move(state));
-  SetCaption(handle, spec.caption);
+  SetCaption(handle, options.caption);
   return handle;
 }
 

@@ -6,19 +6,19 @@ namespace win {
 
 Label* CreateArrayMember(Label* member0) {
   const qt::LabelState* first = qt::LabelOf(member0);
-  LabelSpec spec = first->settings;
-  spec.rect = Geometry(member0);
-  spec.visible = false;
-  return AddLabel(first->window, spec);
+  LabelOptions options = first->settings;
+  options.rect = Geometry(member0);
+  options.visible = false;
+  return AddLabel(first->window, options);
 }
 
 TextBox* CreateArrayMember(TextBox* member0) {
   const qt::TextBoxState* first = qt::TextBoxOf(member0);
-  TextBoxSpec spec = first->settings;
-  spec.text = Text(member0);
-  spec.rect = Geometry(member0);
-  spec.visible = false;
-  return AddTextBox(first->window, spec);
+  TextBoxOptions options = first->settings;
+  options.text = Text(member0);
+  options.rect = Geometry(member0);
+  options.visible = false;
+  return AddTextBox(first->window, options);
 }
 
 }  // namespace win

@@ -157,27 +157,27 @@ namespace win {
 
 Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
                 std::optional<Color> backColor, const Font& font) {
-  LabelSpec spec;
-  spec.caption = caption;
-  spec.rect = rect;
-  spec.backColor = backColor;
-  spec.font = font;
-  return AddLabel(window, spec);
+  LabelOptions options;
+  options.caption = caption;
+  options.rect = rect;
+  options.backColor = backColor;
+  options.font = font;
+  return AddLabel(window, options);
 }
 
-Label* AddLabel(Window* window, const LabelSpec& spec) {
+Label* AddLabel(Window* window, const LabelOptions& options) {
   auto state = std::make_unique<qt::LabelState>();
-  state->settings = spec;
+  state->settings = options;
   auto* label = new qt::LabelWidget(state.get(), window->client);
   state->label = label;
   state->widget = label;
   label->setTextFormat(Qt::RichText);
-  label->setAlignment(qt::ToQt(spec.alignment));
-  label->setGeometry(qt::ToPixels(spec.rect));
-  if (spec.backColor) qt::SetBackColor(label, *spec.backColor);
-  qt::ApplyFont(label, spec.font);
+  label->setAlignment(qt::ToQt(options.alignment));
+  label->setGeometry(qt::ToPixels(options.rect));
+  if (options.backColor) qt::SetBackColor(label, *options.backColor);
+  qt::ApplyFont(label, options.font);
   state->ApplyCaption();
-  label->setVisible(spec.visible);
+  label->setVisible(options.visible);
   Label* handle = qt::AttachToWindow(window, std::move(state));
   qt::EnableAccessKeys(*window);
   return handle;

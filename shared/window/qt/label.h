@@ -14,7 +14,7 @@ namespace win::qt {
 class LabelWidget;
 
 struct LabelState final : Label, ControlState {
-  LabelSpec settings;  // kept current, so a control-array member can copy it
+  LabelOptions settings;  // kept current, so a control-array member can copy it
   std::function<void()> onClick;
   LabelWidget* label = nullptr;
   QShortcut* accessKey = nullptr;

@@ -61,10 +61,10 @@ void InstallLineAccessibility() { QAccessible::installFactory(AccessibleLine); }
 
 }  // namespace qt
 
-Line* AddLine(Window* window, const LineSpec& spec) {
+Line* AddLine(Window* window, const LineOptions& options) {
   auto state = std::make_unique<LineState>();
-  state->widget = new LineWidget(qt::ToPixels(spec.x1, spec.y1), qt::ToPixels(spec.x2, spec.y2),
-                                 window->client);
+  state->widget = new LineWidget(qt::ToPixels(options.x1, options.y1),
+                                 qt::ToPixels(options.x2, options.y2), window->client);
   // Named for what it is: a line has no text of its own.
   state->widget->setAccessibleName(QStringLiteral("Line"));
   return qt::AttachToWindow(window, std::move(state));

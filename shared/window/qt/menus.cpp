@@ -70,11 +70,11 @@ Menu* AddMenu(Window* window, std::u16string_view caption) {
   return raw;
 }
 
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec) {
+MenuItem* AddMenuItem(Menu* menu, const MenuItemOptions& options) {
   auto item = std::make_unique<MenuItem>();
-  QAction* action = menu->menu->addAction(qt::ToQString(spec.caption));
-  if (spec.shortcut.key != Key::None) {
-    action->setShortcut(QKeySequence(ToQt(spec.shortcut)));
+  QAction* action = menu->menu->addAction(qt::ToQString(options.caption));
+  if (options.shortcut.key != Key::None) {
+    action->setShortcut(QKeySequence(ToQt(options.shortcut)));
     // Active while the window has the focus, whichever of its controls holds it.
     action->setShortcutContext(Qt::WindowShortcut);
   }

@@ -16,19 +16,19 @@ struct PictureBoxState final : PictureBox, qt::ControlState {};
 
 }  // namespace
 
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec) {
+PictureBox* AddPictureBox(Window* window, const PictureBoxOptions& options) {
   auto state = std::make_unique<PictureBoxState>();
   auto* picture = new QLabel(window->client);
   state->widget = picture;
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  picture->setFrameStyle(spec.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-  if (spec.backColor) qt::SetBackColor(picture, *spec.backColor);
-  const QIcon icon = qt::LookupIcon(spec.icon);
+  picture->setFrameStyle(options.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  if (options.backColor) qt::SetBackColor(picture, *options.backColor);
+  const QIcon icon = qt::LookupIcon(options.icon);
   // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
   const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());
   picture->setPixmap(pixmap);
-  QRect rect = qt::ToPixels(spec.rect);
-  if (spec.autoSize) {
+  QRect rect = qt::ToPixels(options.rect);
+  if (options.autoSize) {
     const int frame = 2 * picture->frameWidth();
     rect.setSize(QSize(IconPixels + frame, IconPixels + frame));
   }

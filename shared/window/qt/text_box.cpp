@@ -19,17 +19,17 @@ const TextBoxState* TextBoxOf(const TextBox* box) { return static_cast<const Tex
 
 namespace {
 
-QPlainTextEdit* MakeMultiLine(const TextBoxSpec& spec, QWidget* parent) {
+QPlainTextEdit* MakeMultiLine(const TextBoxOptions& options, QWidget* parent) {
   auto* edit = new QPlainTextEdit(parent);
   const bool horizontal =
-      spec.scrollBars == ScrollBars::Horizontal || spec.scrollBars == ScrollBars::Both;
+      options.scrollBars == ScrollBars::Horizontal || options.scrollBars == ScrollBars::Both;
   const bool vertical =
-      spec.scrollBars == ScrollBars::Vertical || spec.scrollBars == ScrollBars::Both;
+      options.scrollBars == ScrollBars::Vertical || options.scrollBars == ScrollBars::Both;
   // A horizontal bar means lines run on; without one they wrap at the box's edge.
   edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  if (spec.locked) {
+  if (options.locked) {
     edit->setReadOnly(true);
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
@@ -55,8 +55,8 @@ void MakeRoomFor(std::size_t units) {
   std::free(probe);
 }
 
-QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
-  QLineEdit* edit = spec.locked ? new LockedLineEdit(parent) : new QLineEdit(parent);
+QLineEdit* MakeSingleLine(const TextBoxOptions& options, QWidget* parent) {
+  QLineEdit* edit = options.locked ? new LockedLineEdit(parent) : new QLineEdit(parent);
   edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
@@ -67,22 +67,22 @@ QLineEdit* MakeSingleLine(const TextBoxSpec& spec, QWidget* parent) {
 
 namespace win {
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& spec) {
+TextBox* AddTextBox(Window* window, const TextBoxOptions& options) {
   auto state = std::make_unique<qt::TextBoxState>();
-  state->settings = spec;
-  if (spec.multiLine) {
-    state->lines = qt::MakeMultiLine(spec, window->client);
+  state->settings = options;
+  if (options.multiLine) {
+    state->lines = qt::MakeMultiLine(options, window->client);
     state->document = std::make_unique<qt::DocumentText>(state->lines);
     state->widget = state->lines;
   } else {
-    state->line = qt::MakeSingleLine(spec, window->client);
+    state->line = qt::MakeSingleLine(options, window->client);
     state->widget = state->line;
   }
-  state->widget->setGeometry(qt::ToPixels(spec.rect));
-  qt::ApplyFont(state->widget, spec.font);
+  state->widget->setGeometry(qt::ToPixels(options.rect));
+  qt::ApplyFont(state->widget, options.font);
   TextBox* box = qt::AttachToWindow(window, std::move(state));
-  SetText(box, spec.text);
-  SetVisible(box, spec.visible);
+  SetText(box, options.text);
+  SetVisible(box, options.visible);
   return box;
 }
 

@@ -13,7 +13,7 @@
 namespace win::qt {
 
 struct TextBoxState final : TextBox, ControlState {
-  TextBoxSpec settings;                    // the text is read from the widget when needed
+  TextBoxOptions settings;                 // the text is read from the widget when needed
   QLineEdit* line = nullptr;               // single-line boxes
   QPlainTextEdit* lines = nullptr;         // multi-line boxes
   std::unique_ptr<DocumentText> document;  // the exact text of a multi-line box

@@ -42,9 +42,9 @@ int MenuBarHeight(const Window* window) {
 
 void WindowWidget::Arrange() {
   const int bar = MenuBarHeight(window_.get());
-  const QSize client = ToPixels(window_->spec.client);
+  const QSize client = ToPixels(window_->options.client);
   const QSize outer(client.width(), client.height() + bar);
-  if (window_->spec.border == Border::FixedSingle) {
+  if (window_->options.border == Border::FixedSingle) {
     setFixedSize(outer);
   } else {
     resize(outer);
@@ -96,25 +96,25 @@ void DeleteWithoutHandlers(Window* window) {
 
 }  // namespace qt
 
-Window* CreateWindow(App& app, const WindowSpec& spec) {
+Window* AddWindow(App& app, const WindowOptions& options) {
   auto record = std::make_unique<Window>();
   Window* window = record.get();
   window->app = &app;
-  window->spec = spec;
+  window->options = options;
   auto* widget = new qt::WindowWidget(std::move(record));
-  widget->setWindowTitle(QString::fromStdU16String(spec.caption));
-  qt::SetBackColor(widget, spec.backColor);
-  if (spec.border == Border::FixedSingle) {
+  widget->setWindowTitle(QString::fromStdU16String(options.caption));
+  qt::SetBackColor(widget, options.backColor);
+  if (options.border == Border::FixedSingle) {
     widget->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
   }
-  widget->setWindowIcon(qt::LookupIcon(spec.icon));
+  widget->setWindowIcon(qt::LookupIcon(options.icon));
   widget->Arrange();
   app.windows.push_back(window);
   // Placed now rather than at first show, so that a load that places the window itself has
   // the last word. The sizes are the ones the load sees through ScreenSize and OuterRect.
-  if (spec.startPosition == StartPosition::CenterScreen) {
+  if (options.startPosition == StartPosition::CenterScreen) {
     const TwipsSize screen = ScreenSize(app);
     const TwipsRect outer = OuterRect(window);
     MoveWindow(window, (screen.width - outer.width) / 2, (screen.height - outer.height) / 2);

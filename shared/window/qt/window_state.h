@@ -31,7 +31,7 @@ struct MenuItem {
 
 struct Window {
   App* app = nullptr;
-  WindowSpec spec;
+  WindowOptions options;
   // The top-level widget owns this record; both go together, after the window is destroyed.
   qt::WindowWidget* widget = nullptr;
   // Controls sit here, at their twips positions; the menu bar sits above it.

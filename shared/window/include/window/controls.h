@@ -59,7 +59,7 @@ void ReadLast(Control* control);
 // An "&" in a caption underlines the next character and is not shown ("&&" shows one "&").
 // Alt with that character runs the label's Click when it has one.
 
-struct LabelSpec {
+struct LabelOptions {
   std::u16string caption;
   TwipsRect rect;
   std::optional<Color> backColor;  // nullopt: transparent, draws no background of its own
@@ -69,7 +69,7 @@ struct LabelSpec {
   bool visible = true;
 };
 
-Label* AddLabel(Window* window, const LabelSpec& spec);
+Label* AddLabel(Window* window, const LabelOptions& options);
 // The common case: a visible, left-aligned caption; no back colour means transparent.
 Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
                 std::optional<Color> backColor = std::nullopt, const Font& font = {});
@@ -90,7 +90,7 @@ void SetLiveStatus(Label* label);
 
 // ---- text boxes ----
 
-struct TextBoxSpec {
+struct TextBoxOptions {
   std::u16string text;
   TwipsRect rect;
   bool locked = false;  // the user can select and copy but not edit
@@ -107,7 +107,7 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-TextBox* AddTextBox(Window* window, const TextBoxSpec& spec);
+TextBox* AddTextBox(Window* window, const TextBoxOptions& options);
 // Replaces the whole text; nothing is selected and the caret is at the start. SetText and
 // ReplaceSelection throw std::bad_alloc, with the box left as it was, when the memory the box
 // needs for the text is not there.
@@ -122,7 +122,7 @@ bool IsLocked(const TextBox* box);
 
 // ---- command button ----
 
-struct ButtonSpec {
+struct ButtonOptions {
   std::u16string caption;
   TwipsRect rect;
   std::optional<Color> backColor;  // shown: the button is drawn in its graphical style
@@ -130,26 +130,26 @@ struct ButtonSpec {
   bool visible = true;
 };
 
-Button* AddButton(Window* window, const ButtonSpec& spec);
+Button* AddButton(Window* window, const ButtonOptions& options);
 void SetCaption(Button* button, std::u16string_view caption);
 std::u16string Caption(const Button* button);
 void OnClick(Button* button, std::function<void()> handler);
 
 // ---- picture box, line, drive list ----
 
-struct PictureBoxSpec {
+struct PictureBoxOptions {
   TwipsRect rect;
   std::string icon;       // name of an icon installed with the program; empty: the program's own
   bool autoSize = false;  // the box takes the image's size
   bool border = false;
   std::optional<Color> backColor;
 };
-PictureBox* AddPictureBox(Window* window, const PictureBoxSpec& spec);
+PictureBox* AddPictureBox(Window* window, const PictureBoxOptions& options);
 
-struct LineSpec {
+struct LineOptions {
   Twips x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-Line* AddLine(Window* window, const LineSpec& spec);
+Line* AddLine(Window* window, const LineOptions& options);
 
 // The system's drives as the platform's drop-down drive list shows them (on Linux the
 // mounted file systems the user can reach).
@@ -167,13 +167,13 @@ TextBox* CreateArrayMember(TextBox* member0);
 struct Menu;
 struct MenuItem;
 
-struct MenuItemSpec {
+struct MenuItemOptions {
   std::u16string caption;  // "&" marks the access key
   Shortcut shortcut;
 };
 
 Menu* AddMenu(Window* window, std::u16string_view caption);
-MenuItem* AddMenuItem(Menu* menu, const MenuItemSpec& spec);
+MenuItem* AddMenuItem(Menu* menu, const MenuItemOptions& options);
 void OnClick(MenuItem* item, std::function<void()> handler);
 
 }  // namespace win

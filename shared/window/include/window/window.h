@@ -24,7 +24,7 @@ enum class StartPosition {
   CenterScreen,
 };
 
-struct WindowSpec {
+struct WindowOptions {
   std::u16string caption;
   TwipsSize client;  // the client area, below the menu bar when there is one
   Color backColor = kLightGrey;
@@ -34,7 +34,7 @@ struct WindowSpec {
 };
 
 // The window exists, hidden, with no controls; add them, then load, then ShowWindow.
-Window* CreateWindow(App& app, const WindowSpec& spec);
+Window* AddWindow(App& app, const WindowOptions& options);
 
 // Makes the window visible and active, bringing it to the front if it already was.
 void ShowWindow(Window* window);

@@ -5,6 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(_WIN32)
+// The message and icon numbers come from the platform's headers, where they are macros.
+#include <commctrl.h>
+#include <windows.h>
+#else
+// The platform's message and icon numbers, at the global scope where its headers put them, so
+// that callers name them alike on every system.
+inline constexpr std::uint32_t EM_SHOWBALLOONTIP = 0x1503;
+
+inline constexpr std::int32_t TTI_NONE = 0;
+inline constexpr std::int32_t TTI_INFO = 1;
+inline constexpr std::int32_t TTI_WARNING = 2;
+inline constexpr std::int32_t TTI_ERROR = 3;
+#endif
+
 namespace win {
 
 struct Control;
@@ -15,13 +30,6 @@ using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
-
-inline constexpr UINT EM_SHOWBALLOONTIP = 0x1503;
-
-inline constexpr std::int32_t TTI_NONE = 0;
-inline constexpr std::int32_t TTI_INFO = 1;
-inline constexpr std::int32_t TTI_WARNING = 2;
-inline constexpr std::int32_t TTI_ERROR = 3;
 
 // Texts are UTF-16 and must stay valid until SendMessageA returns.
 struct EDITBALLOONTIP {
