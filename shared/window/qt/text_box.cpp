@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "fonts.h"
 #include "locked_line.h"
@@ -163,5 +164,18 @@ void SetSelection(TextBox* box, TextRange range) {
 }
 
 bool IsLocked(const TextBox* box) { return qt::TextBoxOf(box)->settings.locked; }
+
+void SetText(TextBox* box, text::TextBuffer&& text) { SetText(box, text.Text()); }
+
+std::size_t TextLength(const TextBox* box) { return Text(box).size(); }
+
+bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
+  const std::u16string whole = Text(box);
+  return visitor(whole);
+}
+
+void SetClipboardCommands(TextBox* box, ClipboardCommands commands) {
+  qt::TextBoxOf(box)->clipboardCommands = std::move(commands);
+}
 
 }  // namespace win

@@ -17,6 +17,7 @@ struct TextBoxState final : TextBox, ControlState {
   QLineEdit* line = nullptr;               // single-line boxes
   QPlainTextEdit* lines = nullptr;         // multi-line boxes
   std::unique_ptr<DocumentText> document;  // the exact text of a multi-line box
+  ClipboardCommands clipboardCommands;
 };
 
 TextBoxState* TextBoxOf(TextBox* box);

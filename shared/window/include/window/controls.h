@@ -11,6 +11,7 @@
 #include "window/color.h"
 #include "window/font.h"
 #include "window/geometry.h"
+#include "text/text_buffer.h"
 #include "window/shortcut.h"
 #include "window/window.h"
 
@@ -119,6 +120,24 @@ void ReplaceSelection(TextBox* box, std::u16string_view text);
 TextRange Selection(const TextBox* box);
 void SetSelection(TextBox* box, TextRange range);
 bool IsLocked(const TextBox* box);
+
+// For documents too large to copy whole. SetText with a buffer takes it over as it is, with the
+// same result as SetText with its text; on a single-line box it is copied.
+void SetText(TextBox* box, text::TextBuffer&& text);
+std::size_t TextLength(const TextBox* box);
+// Hands the whole text to the visitor in consecutive stretches, without one copy of all of it.
+// Returns false when the visitor stopped the read-out.
+bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor);
+
+// The box's own context menu runs these in place of its built-in clipboard items, so that a
+// failing clipboard is reported as the owner's Edit menu reports it. Empty ones keep the
+// built-in item.
+struct ClipboardCommands {
+  std::function<void()> cut;
+  std::function<void()> copy;
+  std::function<void()> paste;
+};
+void SetClipboardCommands(TextBox* box, ClipboardCommands commands);
 
 // ---- command button ----
 
