@@ -15,6 +15,7 @@
 
 #include "offscreen_app.h"
 #include "qt/test_access.h"
+#include "qt/text_view/text_view.h"
 #include "window/app.h"
 #include "window/controls.h"
 #include "window/window.h"
@@ -43,7 +44,13 @@ inline std::string Utf8(std::u16string_view text) {
 
 // How many rows a multi-line box draws its text on, from the first character to the last.
 inline int RowsDrawn(win::TextBox* box) {
-  auto* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(box));
+  QWidget* widget = win::test::WidgetOf(box);
+  if (auto* view = dynamic_cast<win::qt::text_view::TextView*>(widget)) {
+    const QRectF first = view->CharacterRect(0);
+    const QRectF last = view->CharacterRect(view->Buffer().Length());
+    return static_cast<int>((last.top() - first.top()) / first.height()) + 1;
+  }
+  auto* edit = qobject_cast<QPlainTextEdit*>(widget);
   if (!edit) {
     ADD_FAILURE() << "not a multi-line text box";
     return 0;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
+#include "qt/text_view/text_view.h"
 #include "window/controls.h"
 #include "window_fixture.h"
 
@@ -192,19 +193,34 @@ TEST_F(WindowTest, TypingNextToAKeptCodeUnitTypesPlainText) {
   EXPECT_EQ(win::Text(box), u"a\u2029\uFFFDb");
 }
 
-// The toolkit makes Shift+Enter a line separator within the line; here it is a line break.
+// The toolkit makes Shift+Enter a line separator within the line; here it is the same line
+// break as Enter: the document's own, CR LF in a text that has none yet.
 TEST_F(WindowTest, ShiftEnterBreaksTheLineLikeEnter) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::size_t caret;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"no break yet", u"ab", 1, u"a\r\n\r\nb"},
+      {"lines ended by LF", u"x\nab", 3, u"x\na\n\nb"},
+  };
   win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-    win::SetText(box, u"ab");
-    win::SetSelection(box, {1, 0});
-    QTest::keyClick(widget, key, Qt::ShiftModifier);
-    QTest::keyClick(widget, key);
-    EXPECT_EQ(win::Text(box), u"a\n\nb");
-    EXPECT_EQ(win::Selection(box), (win::TextRange{3, 0}));
+  for (const Case& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(c.name);
+      win::SetText(box, c.text);
+      win::SetSelection(box, {c.caret, 0});
+      QTest::keyClick(widget, key, Qt::ShiftModifier);
+      QTest::keyClick(widget, key);
+      EXPECT_EQ(win::Text(box), c.expected);
+      EXPECT_EQ(win::Selection(box),
+                (win::TextRange{c.caret + (c.expected.size() - c.text.size()), 0}));
+    }
   }
 }
 
@@ -272,13 +288,15 @@ TEST_F(WindowTest, ALineWiderThanTheBoxWrapsOnlyWithoutAHorizontalBar) {
   ostiv::test::DeliverPendingEvents();
 
   EXPECT_EQ(ostiv::test::RowsDrawn(both), 1) << "runs on past the box's edge";
-  const auto* bothEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(both));
+  const auto* bothEdit = dynamic_cast<win::qt::text_view::TextView*>(win::test::WidgetOf(both));
+  ASSERT_NE(bothEdit, nullptr);
   EXPECT_TRUE(bothEdit->horizontalScrollBar()->isVisible());
   EXPECT_GT(bothEdit->horizontalScrollBar()->maximum(), 0) << "scrolls to the rest of the line";
   EXPECT_TRUE(bothEdit->verticalScrollBar()->isVisible());
 
   EXPECT_GT(ostiv::test::RowsDrawn(vertical), 1) << "wraps at the box's edge";
-  const auto* verticalEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(vertical));
+  const auto* verticalEdit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(vertical));
+  ASSERT_NE(verticalEdit, nullptr);
   EXPECT_FALSE(verticalEdit->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(verticalEdit->verticalScrollBar()->isVisible());
 }

@@ -108,8 +108,11 @@ bool IsEnter(const QKeyEvent* event) {
 
 bool TypesText(const QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
-  // AltGr arrives as Ctrl+Alt on some systems and types text there.
-  const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+  // AltGr arrives as Ctrl+Alt on some systems and types text there; Ctrl or Alt alone makes a
+  // command key (Alt with a letter is the window's access key), and so does Meta.
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  const bool command = ctrl != alt || (mods & Qt::MetaModifier);
   return !command && IsTypedText(event->text());
 }
 
