@@ -2,10 +2,14 @@
 // Edit menu; and a clipboard that cannot be used.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -63,6 +67,31 @@ std::optional<std::u16string> ClipboardText() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return std::nullopt;
   return data->text().toStdU16String();
+}
+
+// Right-clicks the middle of the box and chooses the item from the box's own menu; false if no
+// menu opened or it had no such item enabled.
+bool ChooseFromBoxMenu(win::TextBox* box, const QString& choice) {
+  QWidget* widget = win::test::WidgetOf(box);
+  const QPoint middle = widget->rect().center();
+  QWidget* target = widget->childAt(middle);
+  if (!target) target = widget;
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menu->close();
+    for (QAction* action : menu->actions()) {
+      if (action->text().remove(u'&') != choice || !action->isEnabled()) continue;
+      action->trigger();
+      chosen = true;
+      return;
+    }
+  });
+  const QPoint at = target->mapFrom(widget, middle);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+  QApplication::sendEvent(target, &event);
+  return chosen;
 }
 
 const ClipboardCase Cases[] = {
@@ -307,6 +336,28 @@ TEST_F(UnusableClipboard, ShowsTheErrorOnceAndKeepsTheText) {
   EXPECT_EQ(calls, 3);
 }
 
+// The box's own right-click menu runs the Edit menu's commands: the same one message.
+TEST_F(UnusableClipboard, TheBoxsOwnMenuShowsTheSameErrorAndKeepsTheText) {
+  for (const char* item : {"Cut", "Copy", "Paste"}) {
+    SCOPED_TRACE(item);
+    errors.clear();
+    errorOwners.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    ASSERT_TRUE(ChooseFromBoxMenu(form->Text1, QString::fromLatin1(item)));
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 521);
+    EXPECT_EQ(errors[0].description, u"Can't open Clipboard");
+    EXPECT_EQ(errorOwners[0], form->window);
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
+  EXPECT_EQ(calls, 3);
+}
+
 // Memory that runs out inside a service: the command reports it and the program goes on with
 // the text as it was.
 struct OutOfMemoryInAService : Form1Test {
@@ -331,6 +382,23 @@ TEST_F(OutOfMemoryInAService, ShowsErrorSevenAndKeepsTheText) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].number, 7);
     EXPECT_EQ(errors[0].description, u"Out of memory");
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
+}
+
+TEST_F(OutOfMemoryInAService, TheBoxsOwnMenuShowsErrorSevenAndKeepsTheText) {
+  for (const char* item : {"Cut", "Copy", "Paste"}) {
+    SCOPED_TRACE(item);
+    errors.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    ASSERT_TRUE(ChooseFromBoxMenu(form->Text1, QString::fromLatin1(item)));
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 7);
     EXPECT_EQ(Text(), u"Hello world");
     EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
     EXPECT_FALSE(closed) << "the program goes on";
