@@ -1,11 +1,19 @@
 // Text boxes: exact text, selection in code units, locked boxes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "qt/text_view/text_view.h"
 #include "window/controls.h"
@@ -67,6 +75,116 @@ TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
     win::SetText(single, c.text);
     EXPECT_EQ(win::Text(single), c.text) << "single line";
   }
+}
+
+// A document handed over whole, as Open hands it: the same text as SetText with its text, and
+// read out again in stretches.
+TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
+  win::TextBox* single = win::AddTextBox(window, BoxOptions(false));
+  win::TextBox* multi = win::AddTextBox(window, BoxOptions(true));
+  const auto readOut = [](win::TextBox* box) {
+    std::u16string text;
+    EXPECT_TRUE(win::ReadText(box, [&](std::u16string_view chunk) {
+      text.append(chunk);
+      return true;
+    }));
+    return text;
+  };
+  for (const RoundTrip& c : RoundTrips) {
+    SCOPED_TRACE(c.name);
+    for (win::TextBox* box : {multi, single}) {
+      if (box == single && c.multiLineOnly) continue;
+      SCOPED_TRACE(box == single ? "single line" : "multi-line");
+      win::SetText(box, u"before");
+      win::SetSelection(box, {1, 2});
+      win::SetText(box, text::TextBuffer(c.text));
+      EXPECT_EQ(win::Text(box), c.text);
+      EXPECT_EQ(win::TextLength(box), c.text.size());
+      EXPECT_EQ(readOut(box), c.text);
+      EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
+    }
+  }
+
+  // A document of many stretches, from the bytes a file decodes to; a read-out stops when told.
+  std::string bytes;
+  for (int i = 0; i < 100'000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  std::optional<text::TextBuffer> loaded = text::TextBuffer::FromStorage(std::string(bytes));
+  ASSERT_TRUE(loaded);
+  win::SetText(multi, std::move(*loaded));
+  const std::u16string expected(bytes.begin(), bytes.end());
+  EXPECT_EQ(win::TextLength(multi), expected.size());
+  EXPECT_EQ(readOut(multi), expected);
+  int stretches = 0;
+  EXPECT_FALSE(win::ReadText(multi, [&](std::u16string_view) { return ++stretches < 2; }));
+  EXPECT_EQ(stretches, 2);
+}
+
+// Bytes of address space in use now, from the kernel's own count.
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// What went wrong when the boxes were handed texts they have no room for: each must throw
+// std::bad_alloc and keep its text and selection.
+std::vector<std::string> RefusalFaults(win::Window* window) {
+  std::vector<std::string> faults;
+  const std::vector<win::TextBox*> boxes{win::AddTextBox(window, BoxOptions(true)),
+                                         win::AddTextBox(window, BoxOptions(false))};
+  const std::u16string huge(std::size_t{64} << 20, u'x');
+  for (win::TextBox* box : boxes) win::SetText(box, u"keep me");
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = AddressSpaceInUse() + (std::size_t{32} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return {"no address-space limit"};
+  for (win::TextBox* box : boxes) {
+    const std::string kind = box == boxes[0] ? "multi-line " : "single line ";
+    const auto expectRefused = [&](const char* what, auto change) {
+      win::SetSelection(box, {1, 2});
+      try {
+        change();
+        faults.push_back(kind + what + " took the text");
+      } catch (const std::bad_alloc&) {
+      }
+      if (win::Text(box) != u"keep me") faults.push_back(kind + what + " changed the text");
+      if (win::Selection(box) != win::TextRange{1, 2}) {
+        faults.push_back(kind + what + " moved the selection");
+      }
+    };
+    expectRefused("SetText", [&] { win::SetText(box, huge); });
+    expectRefused("ReplaceSelection", [&] { win::ReplaceSelection(box, huge); });
+  }
+  return faults;
+}
+
+// Under an address-space limit, in a child process.
+TEST_F(WindowTest, ATextThatWillNotFitThrowsBadAllocAndLeavesTheBoxAsItWas) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTIV_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
+  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<std::string> faults;
+        try {
+          faults = RefusalFaults(window);
+        } catch (...) {
+          faults.push_back("escaped an exception");
+        }
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        std::fprintf(stderr, "faults=%zu\n", faults.size());
+        std::_Exit(faults.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "faults=0");
 }
 
 TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
