@@ -2,14 +2,10 @@
 // Edit menu; and a clipboard that cannot be used.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -67,31 +63,6 @@ std::optional<std::u16string> ClipboardText() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   if (!data || !data->hasText()) return std::nullopt;
   return data->text().toStdU16String();
-}
-
-// Right-clicks the middle of the box and chooses the item from the box's own menu; false if no
-// menu opened or it had no such item enabled.
-bool ChooseFromBoxMenu(win::TextBox* box, const QString& choice) {
-  QWidget* widget = win::test::WidgetOf(box);
-  const QPoint middle = widget->rect().center();
-  QWidget* target = widget->childAt(middle);
-  if (!target) target = widget;
-  bool chosen = false;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    menu->close();
-    for (QAction* action : menu->actions()) {
-      if (action->text().remove(u'&') != choice || !action->isEnabled()) continue;
-      action->trigger();
-      chosen = true;
-      return;
-    }
-  });
-  const QPoint at = target->mapFrom(widget, middle);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-  QApplication::sendEvent(target, &event);
-  return chosen;
 }
 
 const ClipboardCase Cases[] = {
@@ -344,7 +315,7 @@ TEST_F(UnusableClipboard, TheBoxsOwnMenuShowsTheSameErrorAndKeepsTheText) {
     errorOwners.clear();
     win::SetText(form->Text1, u"Hello world");
     win::SetSelection(form->Text1, {6, 5});
-    ASSERT_TRUE(ChooseFromBoxMenu(form->Text1, QString::fromLatin1(item)));
+    ASSERT_TRUE(ostiv::test::ChooseFromContextMenu(form->Text1, QString::fromLatin1(item)));
     win::ProcessPendingEvents(TestApp());
 
     ASSERT_EQ(errors.size(), 1u);
@@ -394,7 +365,7 @@ TEST_F(OutOfMemoryInAService, TheBoxsOwnMenuShowsErrorSevenAndKeepsTheText) {
     errors.clear();
     win::SetText(form->Text1, u"Hello world");
     win::SetSelection(form->Text1, {6, 5});
-    ASSERT_TRUE(ChooseFromBoxMenu(form->Text1, QString::fromLatin1(item)));
+    ASSERT_TRUE(ostiv::test::ChooseFromContextMenu(form->Text1, QString::fromLatin1(item)));
     win::ProcessPendingEvents(TestApp());
 
     ASSERT_EQ(errors.size(), 1u);

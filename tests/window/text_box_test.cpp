@@ -370,6 +370,45 @@ TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
   }
 }
 
+// Every kind of box: its own menu's Cut, Copy and Paste run the owner's commands where it gave
+// them, and the built-in item where it did not.
+TEST_F(WindowTest, TheBoxsOwnMenuRunsTheOwnersClipboardCommands) {
+  struct Kind {
+    const char* name;
+    win::TextBoxOptions options;
+  };
+  win::TextBoxOptions wrapping = BoxOptions(true);
+  wrapping.scrollBars = win::ScrollBars::Vertical;
+  const Kind kinds[] = {
+      {"single line", BoxOptions(false)},
+      {"multi-line", BoxOptions(true)},
+      {"wrapping", wrapping},
+  };
+  ASSERT_TRUE(ShowActive());
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    win::TextBox* box = win::AddTextBox(window, kind.options);
+    win::SetVisible(box, true);
+    std::vector<std::string> ran;
+    win::SetClipboardCommands(
+        box, {{}, [&] { ran.push_back("copy"); }, [&] { ran.push_back("paste"); }});
+    win::SetText(box, u"Hello world");
+    win::SetSelection(box, {0, 6});
+    QGuiApplication::clipboard()->setText("held");
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Copy"));
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Paste"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"copy", "paste"}));
+    EXPECT_EQ(win::Text(box), u"Hello world") << "the owner's commands, not the box's";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "held");
+
+    win::SetSelection(box, {0, 6});
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Cut"));
+    EXPECT_EQ(win::Text(box), u"world") << "the built-in Cut";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello ");
+    win::SetVisible(box, false);
+  }
+}
+
 TEST_F(WindowTest, SetTextPutsTheCaretAtTheStartSoALongTextShowsItsBeginning) {
   win::TextBoxOptions narrow = BoxOptions(false, true);
   narrow.rect = {120, 120, 1500, 285};

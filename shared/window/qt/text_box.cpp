@@ -268,14 +268,16 @@ bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
 
 void SetClipboardCommands(TextBox* box, ClipboardCommands commands) {
   qt::TextBoxState* state = qt::TextBoxOf(box);
-  state->clipboardCommands = std::move(commands);
   if (state->view) {
     qt::text_view::TextViewHandlers handlers;
-    handlers.cut = state->clipboardCommands.cut;
-    handlers.copy = state->clipboardCommands.copy;
-    handlers.paste = state->clipboardCommands.paste;
+    handlers.cut = std::move(commands.cut);
+    handlers.copy = std::move(commands.copy);
+    handlers.paste = std::move(commands.paste);
     state->view->SetHandlers(std::move(handlers));
+    return;
   }
+  if (!state->clipboardMenu) state->clipboardMenu = new qt::ClipboardMenu(state->widget);
+  state->clipboardMenu->SetCommands(std::move(commands));
 }
 
 }  // namespace win

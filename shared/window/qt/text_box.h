@@ -11,17 +11,18 @@
 #include <QWidget>
 #include <optional>
 
+#include "clipboard_menu.h"
 #include "control_state.h"
 #include "text_view/text_view.h"
 
 namespace win::qt {
 
 struct TextBoxState final : TextBox, ControlState {
-  TextBoxOptions settings;              // the text is read from the widget when needed
-  QLineEdit* line = nullptr;            // single-line boxes
-  text_view::TextView* view = nullptr;  // multi-line boxes whose lines run on
-  QPlainTextEdit* wrapping = nullptr;   // multi-line boxes whose lines wrap
-  ClipboardCommands clipboardCommands;
+  TextBoxOptions settings;                 // the text is read from the widget when needed
+  QLineEdit* line = nullptr;               // single-line boxes
+  text_view::TextView* view = nullptr;     // multi-line boxes whose lines run on
+  QPlainTextEdit* wrapping = nullptr;      // multi-line boxes whose lines wrap
+  ClipboardMenu* clipboardMenu = nullptr;  // the toolkit's boxes, once given commands
 };
 
 TextBoxState* TextBoxOf(TextBox* box);

@@ -252,7 +252,8 @@ void TextView::Cut() {
     return;
   }
   if (readOnly_ || Selection().length == 0) return;
-  Copy();
+  // The built-in Cut copies by itself, whatever copy the owner gave.
+  CopyToClipboard();
   ReplaceSelection(u"", text::EditKind::Command);
 }
 
@@ -261,6 +262,10 @@ void TextView::Copy() {
     handlers_.copy();
     return;
   }
+  CopyToClipboard();
+}
+
+void TextView::CopyToClipboard() {
   if (Selection().length == 0) return;
   QGuiApplication::clipboard()->setText(ToQ(SelectedText()));
 }
