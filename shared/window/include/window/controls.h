@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_buffer.h"
 #include "window/color.h"
 #include "window/font.h"
 #include "window/geometry.h"
-#include "text/text_buffer.h"
 #include "window/shortcut.h"
 #include "window/window.h"
 
