@@ -187,6 +187,21 @@ TEST_F(WindowTest, ATextThatWillNotFitThrowsBadAllocAndLeavesTheBoxAsItWas) {
       testing::ExitedWithCode(0), "faults=0");
 }
 
+// The one box that does not hold every code unit: a wrapping one gives each line break back as
+// "\n", one for one, so offsets after a break stay where they were but for a CR LF's.
+TEST_F(WindowTest, AWrappingBoxGivesEachLineBreakBackAsLineFeed) {
+  win::TextBoxOptions options = BoxOptions(true);
+  options.scrollBars = win::ScrollBars::Vertical;
+  win::TextBox* box = win::AddTextBox(window, options);
+  win::SetText(box, u"a\r\nb\rc\u2029d\ne");
+  EXPECT_EQ(win::Text(box), u"a\nb\nc\nd\ne");
+  win::SetSelection(box, {0, 0});
+  win::ReplaceSelection(box, u"x\r\ny\r");
+  EXPECT_EQ(win::Text(box), u"x\ny\na\nb\nc\nd\ne");
+  win::SetSelection(box, {2, 4});
+  EXPECT_EQ(win::SelectedText(box), u"y\na\n");
+}
+
 TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
   for (bool multiLine : {false, true}) {
     SCOPED_TRACE(multiLine ? "multi-line" : "single line");
