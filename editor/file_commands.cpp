@@ -2,17 +2,30 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "document/document_file.h"
 #include "report_error.h"
 #include "window/platform_error.h"
+#include "window/printer.h"
 
 namespace editor {
+namespace {
+
+// The box's text as it is read out, in stretches: no command copies the whole document.
+TextReader TextOf(const Form1& form) {
+  return [box = form.Text1](const text::ChunkVisitor& visitor) {
+    return win::ReadText(box, visitor);
+  };
+}
+
+}  // namespace
 
 void New(Form1& form) {
   win::SetText(form.Text1, u"");
   form.lineBreak = LineBreak::CrLf;
+  form.finalBreak.reset();
 }
 
 void Open(Form1& form) {
@@ -26,13 +39,14 @@ void Open(Form1& form) {
   }
   Document& document = std::get<Document>(opened);
   try {
-    win::SetText(form.Text1, document.text);
+    win::SetText(form.Text1, std::move(document.text));
   } catch (const std::bad_alloc&) {
     // The box refused before it took anything: the text the user had is still there.
     ReportError(form, TooLargeToOpenError(NativePath(form.CommonDialog1.FileName)));
     return;
   }
   form.lineBreak = document.lineBreak;
+  form.finalBreak = document.finalBreak;
   win::SetCaption(form.Label4, u"File opened");
 }
 
@@ -40,8 +54,8 @@ bool Save(Form1& form) {
   win::ShowSave(form.CommonDialog1);
   if (form.CommonDialog1.FileName.empty()) return false;
 
-  const Document document{win::Text(form.Text1), form.lineBreak};
-  if (auto error = SaveDocument(NativePath(form.CommonDialog1.FileName), document, form.charset)) {
+  if (auto error = SaveDocument(NativePath(form.CommonDialog1.FileName), TextOf(form),
+                                AppendedBreak(form.lineBreak, form.finalBreak), form.charset)) {
     ReportError(form, *error);
     return false;
   }
@@ -55,7 +69,7 @@ void SaveAs(Form1& form) {
 
 void Print(Form1& form) {
   try {
-    form.services.printer.print(win::Text(form.Text1));
+    win::PrintText(form.services.printer, TextOf(form));
     // Set after the text went out, so it does not apply to this job.
     form.services.printer.setFontSize(28);
     form.services.printer.endDoc();

@@ -7,8 +7,8 @@
 
 namespace editor {
 
-// Empties the document; the status line and version label keep their texts. A new document
-// is written with CR LF line breaks.
+// Empties the document; the status line and version label keep their texts. A new document's
+// line break is CR LF.
 void New(Form1& form);
 void Open(Form1& form);
 // True once the file holds the document.

@@ -337,6 +337,7 @@ struct OutOfMemoryInAService : Form1Test {
     services.clipboard.setText = [](std::u16string_view) { throw std::bad_alloc(); };
     services.clipboard.getText = []() -> std::optional<std::u16string> { throw std::bad_alloc(); };
     services.printer.print = [](std::u16string_view) { throw std::bad_alloc(); };
+    services.printer.printInStretches = [](const win::TextReader&) { throw std::bad_alloc(); };
     Create();
   }
 };

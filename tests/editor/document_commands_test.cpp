@@ -66,7 +66,9 @@ TEST_F(DocumentCommands, SaveWritesTheTextWithCrLfAndSaysFileSaved) {
   const std::vector<Case> cases{
       {u"", "\r\n"},
       {u"one", "one\r\n"},
-      {u"one\ntwo\n", "one\r\ntwo\r\n\r\n"},
+      {u"one\r\ntwo\r\n", "one\r\ntwo\r\n\r\n"},
+      // Line breaks are written as the text has them.
+      {u"one\ntwo\rthree", "one\ntwo\rthree\r\n"},
       {u"Gr\u00fc\u00dfe\u00a0\U0001F600",
        "Gr\xc3\xbc\xc3\x9f"
        "e\xc2\xa0\xf0\x9f\x98\x80\r\n"},
@@ -86,7 +88,7 @@ TEST_F(DocumentCommands, SaveWritesTheTextWithCrLfAndSaysFileSaved) {
 TEST_F(DocumentCommands, SaveAsWritesTheSameBytesAndSaysFileModified) {
   const fs::path target = folder / "as.txt";
   WriteBytes(target, "old content that is longer\r\n");
-  win::SetText(form->Text1, u"a\nb");
+  win::SetText(form->Text1, u"a\r\nb");
   saveAnswers.push_back(Name(target));
   Trigger(form->mnufas);
   EXPECT_EQ(ReadBytes(target), "a\r\nb\r\n");
@@ -101,7 +103,8 @@ TEST_F(DocumentCommands, OpenShowsTheFileAndSaysFileOpened) {
   };
   const std::vector<Case> cases{
       {"", u""},
-      {"one\r\ntwo\r\n", u"one\ntwo"},
+      {"one\r\ntwo\r\n", u"one\r\ntwo"},
+      {"a\r\r\nb\nc\r", u"a\r\r\nb\nc"},
       {"no final break", u"no final break"},
       {"\xc3\xa9t\xc3\xa9\n", u"\u00e9t\u00e9"},
   };
@@ -120,6 +123,7 @@ TEST_F(DocumentCommands, OpenShowsTheFileAndSaysFileOpened) {
 
 // Open then Save without editing gives back the file's bytes, whatever its line breaks.
 TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
+  // Every file but the last ends with a line break; the last gets its most frequent one.
   const std::vector<std::string> files{
       "a\nb\n",
       "a\r\nb\r\n",
@@ -131,6 +135,10 @@ TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
       "\xef\xbf\xbeHello world\nsecond line\n",
       "\xef\xbb\xbf\r\n",
       "\xef\xbf\xbe\n",
+      "a\r\r\nb\r\n",
+      "a\nb\r\nc\rd\n",
+      "a\n\r",
+      "mostly\nlf\nno final\r\nbreak",
   };
   int n = 0;
   for (const std::string& bytes : files) {
@@ -140,7 +148,7 @@ TEST_F(DocumentCommands, OpenThenSaveKeepsTheBytes) {
     WriteBytes(source, bytes);
     OpenFile(source);
     SaveFile(copy);
-    EXPECT_EQ(ReadBytes(copy), bytes);
+    EXPECT_EQ(ReadBytes(copy), &bytes == &files.back() ? bytes + "\n" : bytes);
   }
   EXPECT_TRUE(errors.empty());
 }
@@ -172,8 +180,10 @@ std::size_t AddressSpaceInUse() {
   return 0;
 }
 
-// A file that can be read and decoded but whose text the box has no room for, under an
-// address-space limit in a child process: the program must refuse it and keep going.
+// Files the memory left cannot hold, under an address-space limit in a child process: the
+// program must refuse them with error 7 and keep going with the user's text as it was. The read
+// itself may not fit, or the decoding of a file whose every byte must be escaped, or the line
+// index of a file of very short lines.
 TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -186,48 +196,57 @@ TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr std::size_t kFileBytes = std::size_t{64} << 20;
-  EXPECT_EXIT(
-      {
-        bool refused = false;
-        bool kept = false;
-        try {
-          const fs::path big = folder / "big.txt";
-          {
-            // Lines of one character: the box's line index then needs more than the text.
-            std::string line(1, 'x');
-            line += '\n';
-            std::ofstream out(big, std::ios::binary);
-            for (std::size_t written = 0; written < kFileBytes; written += line.size()) {
-              out << line;
-            }
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t room;  // address space left beside what is in use
+  };
+  const Case cases[] = {
+      {"ReadDoesNotFit", std::string(63, 'x') + "\n", kFileBytes / 2},
+      // Each byte 0xFF takes three in the text engine's form.
+      {"DecodingDoesNotFit", std::string(63, '\xff') + "\n", kFileBytes * 5 / 2},
+      // Lines of one character: the line index then needs more than the text.
+      {"LineIndexDoesNotFit", "x\n", 3 * kFileBytes + (std::size_t{64} << 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path big = folder / (std::string(c.name) + ".txt");
+    {
+      std::ofstream out(big, std::ios::binary);
+      for (std::size_t written = 0; written < kFileBytes; written += c.line.size()) out << c.line;
+    }
+    EXPECT_EXIT(
+        {
+          bool refused = false;
+          bool kept = false;
+          try {
+            win::SetText(form->Text1, u"unsaved\nwork");
+            win::SetCaption(form->Label4, u"File Saved");
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = AddressSpaceInUse() + c.room;
+            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+            OpenFile(big);
+            win::ProcessPendingEvents(TestApp());
+            refused = errors.size() == 1 && errors[0].number == 7;
+            kept = Text() == u"unsaved\nwork" && Status() == u"File Saved";
+          } catch (...) {
+            // What would have ended the program.
+            std::fprintf(stderr, "escaped an exception\n");
           }
-          win::SetText(form->Text1, u"unsaved\nwork");
-          win::SetCaption(form->Label4, u"File Saved");
-          // Room to read and decode the file (three bytes for each of its bytes), not for the
-          // box.
-          rlimit limit{};
-          getrlimit(RLIMIT_AS, &limit);
-          limit.rlim_cur = AddressSpaceInUse() + 3 * kFileBytes + (std::size_t{64} << 20);
-          if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-          OpenFile(big);
-          win::ProcessPendingEvents(TestApp());
-          refused = errors.size() == 1 && errors[0].number == 7;
-          kept = Text() == u"unsaved\nwork" && Status() == u"File Saved";
-        } catch (...) {
-          // What would have ended the program.
-          std::fprintf(stderr, "escaped an exception\n");
-        }
-        std::fprintf(stderr, "refused=%d kept=%d\n", refused, kept);
-        // The child leaves by _Exit, which runs no destructor: the folder goes here.
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-        std::_Exit(refused && kept ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "refused=1 kept=1");
+          std::fprintf(stderr, "refused=%d kept=%d\n", refused, kept);
+          // The child runs the test afresh in a folder of its own and leaves by _Exit, which
+          // runs no destructor: the folder goes here.
+          std::error_code ignored;
+          fs::remove_all(folder, ignored);
+          std::_Exit(refused && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "refused=1 kept=1");
+  }
 }
 
-// New starts a new document, written with CR LF; Clear only empties the text, so the document
-// keeps the line breaks of the file it came from.
+// New starts a new document, whose save appends CR LF; Clear only empties the text, so the
+// document keeps the line break of the file it came from.
 TEST_F(DocumentCommands, ClearKeepsTheOpenedLineBreaksAndNewGoesBackToCrLf) {
   const fs::path source = folder / "unix.txt";
   WriteBytes(source, "x\ny\n");
@@ -241,7 +260,7 @@ TEST_F(DocumentCommands, ClearKeepsTheOpenedLineBreaksAndNewGoesBackToCrLf) {
   Trigger(form->mnufilenew);
   win::SetText(form->Text1, u"p\nq");
   SaveFile(folder / "new.txt");
-  EXPECT_EQ(ReadBytes(folder / "new.txt"), "p\r\nq\r\n");
+  EXPECT_EQ(ReadBytes(folder / "new.txt"), "p\nq\r\n");
 }
 
 struct DialogCommand {
@@ -429,6 +448,7 @@ TEST_F(DocumentCommands, PrintSendsTheWholeTextThenTheFontSizeThenEndsTheDocumen
     ASSERT_EQ(printerCalls.size(), 3u);
     EXPECT_EQ(printerCalls[0].kind, PrinterCall::Print);
     EXPECT_EQ(printerCalls[0].text, text);
+    EXPECT_TRUE(printerCalls[0].inStretches);
     EXPECT_EQ(printerCalls[1].kind, PrinterCall::SetFontSize);
     EXPECT_EQ(printerCalls[1].points, 28);
     EXPECT_EQ(printerCalls[2].kind, PrinterCall::EndDoc);

@@ -1,6 +1,6 @@
 #pragma once
 // What the two document fuzz targets share: the character sets they try and what opening and
-// saving a file must do to its line breaks, written here without the editor's own code.
+// saving a file must give back, written here without the editor's own code.
 
 #include <array>
 #include <cstddef>
@@ -38,34 +38,32 @@ inline constexpr std::array<FuzzCharset, 8> kCharsets{{
 
 inline editor::Charset CharsetNamed(const FuzzCharset& charset) { return {charset.name}; }
 
-// The bytes a save of the opened file must give: every CR LF, lone CR and lone LF in the style
-// of the first of them (CR LF when there is none), and one line break after the last line
-// unless the file already ends with one.
-inline std::string NormalisedFile(std::string_view bytes) {
-  std::string_view style = "\r\n";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n') {
-      style = "\n";
-      break;
-    }
-    if (bytes[i] == '\r') {
-      style = i + 1 < bytes.size() && bytes[i + 1] == '\n' ? "\r\n" : "\r";
-      break;
-    }
-  }
-  std::string out;
-  out.reserve(bytes.size() + 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
-      out += style;
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else if (bytes[i] == '\n') {
-      out += style;
-    } else {
-      out += bytes[i];
+// The line break of a text whose CR and LF are single units (bytes of a file, or UTF-16): its
+// most frequent one, CR LF on a tie with it, LF on a tie of LF and CR, CR LF without any.
+template <typename Text>
+std::string_view MostFrequentBreak(const Text& text) {
+  std::size_t crLf = 0, cr = 0, lf = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++crLf;
+      ++i;
+    } else if (text[i] == '\r') {
+      ++cr;
+    } else if (text[i] == '\n') {
+      ++lf;
     }
   }
-  if (bytes.empty() || (bytes.back() != '\r' && bytes.back() != '\n')) out += style;
+  if (crLf >= lf && crLf >= cr) return "\r\n";
+  return lf >= cr ? "\n" : "\r";
+}
+
+// The bytes a save of the opened file must give: the file exactly, with its most frequent line
+// break after the last line unless the file already ends with a break.
+inline std::string ExactFile(std::string_view bytes) {
+  std::string out(bytes);
+  if (bytes.empty() || (bytes.back() != '\r' && bytes.back() != '\n')) {
+    out += MostFrequentBreak(bytes);
+  }
   return out;
 }
 

@@ -1,6 +1,6 @@
-// Any file, opened and saved again without an edit, must give back its own bytes apart from
-// the documented normalisations: mixed line breaks made uniform in the style of the first, and
-// one final line break added when missing. Decoding and encoding never crash or read out of
+// Any file, opened and saved again without an edit, must give back its own bytes exactly, mixed
+// line breaks included, apart from the one documented change: a file that does not end with a
+// line break gets its most frequent one appended. Decoding and encoding never crash or read out of
 // bounds, in any character set.
 //
 // Input: byte 0 picks the character set (bits 0-2) and whether the file goes through the
@@ -41,7 +41,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 std::string OpenThenSaveInMemory(std::string_view file, const editor::Charset& charset) {
-  return editor::EncodeDocument(editor::DecodeDocument(file, charset), charset);
+  return editor::EncodeDocument(editor::DecodeDocument(std::string(file), charset), charset);
 }
 
 std::string OpenThenSaveOnDisk(std::string_view file, const editor::Charset& charset) {
@@ -49,7 +49,10 @@ std::string OpenThenSaveOnDisk(std::string_view file, const editor::Charset& cha
   WriteFile(path, file);
   auto opened = editor::OpenDocument(path.string(), charset);
   FUZZ_EXPECT(std::holds_alternative<editor::Document>(opened));
-  FUZZ_EXPECT(!editor::SaveDocument(path.string(), std::get<editor::Document>(opened), charset));
+  const editor::Document& document = std::get<editor::Document>(opened);
+  FUZZ_EXPECT(!editor::SaveDocument(path.string(), editor::ReaderOf(document.text),
+                                    editor::AppendedBreak(document.lineBreak, document.finalBreak),
+                                    charset));
   return ReadFile(path);
 }
 
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string saved =
       onDisk ? OpenThenSaveOnDisk(file, charset) : OpenThenSaveInMemory(file, charset);
   if (picked.fileComesBack) {
-    FUZZ_EXPECT(saved == fuzz::NormalisedFile(file));
+    FUZZ_EXPECT(saved == fuzz::ExactFile(file));
   } else {
     // Whatever the character set made of the file, a save always ends the file with a break.
     FUZZ_EXPECT(!saved.empty());

@@ -31,6 +31,8 @@ struct PrinterCall {
   enum Kind { Print, SetFontSize, EndDoc } kind;
   std::u16string text;  // Print
   double points = 0;    // SetFontSize
+  // Print: the text came through printInStretches, never as one copy of the whole.
+  bool inStretches = false;
 };
 
 struct Form1Test : testing::Test {
@@ -108,6 +110,15 @@ struct Form1Test : testing::Test {
     printer.print = [this](std::u16string_view text) {
       Step(PrinterCall::Print);
       printerCalls.push_back({PrinterCall::Print, std::u16string(text), 0});
+    };
+    printer.printInStretches = [this](const win::TextReader& read) {
+      Step(PrinterCall::Print);
+      std::u16string text;
+      read([&text](std::u16string_view stretch) {
+        text += stretch;
+        return true;
+      });
+      printerCalls.push_back({PrinterCall::Print, std::move(text), 0, true});
     };
     printer.setFontSize = [this](double points) {
       Step(PrinterCall::SetFontSize);

@@ -113,7 +113,7 @@ bool DecodeExactly(const CodePage& codePage, std::string_view bytes, std::u16str
          std::string_view(check.data(), bytes.size()) == bytes;
 }
 
-// Encodes a run that holds no line break and no lone surrogate; characters the code page lacks
+// Encodes a run that holds no lone surrogate; characters the code page lacks
 // become '?' (never a best-fit look-alike).
 void AppendRun(const CodePage& codePage, std::u16string_view run, std::string& out) {
   if (run.empty()) return;
@@ -130,13 +130,12 @@ void AppendRun(const CodePage& codePage, std::u16string_view run, std::string& o
 
 }  // namespace
 
-std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
-                                                    const std::string& charset) {
+bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
+                           const UnitSink& sink) {
   const std::optional<CodePage> codePage = FindCodePage(charset);
-  if (!codePage) return std::nullopt;
+  if (!codePage) return false;
 
   std::u16string text;
-  text.reserve(bytes.size());
   std::u16string decoded;
   std::string check;
   while (!bytes.empty()) {
@@ -149,12 +148,13 @@ std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
     }
     if (end == 0) end = 1;  // a lead byte at the very end: escaped below
     if (DecodeExactly(*codePage, bytes.substr(0, end), decoded, check)) {
-      text += decoded;
+      sink(decoded);
       bytes.remove_prefix(end);
       continue;
     }
     // Character by character; a byte that is no character on its own or with the next one is
     // escaped, and the next byte is looked at afresh.
+    text.clear();
     std::size_t at = 0;
     while (at < end) {
       const unsigned char lead = static_cast<unsigned char>(bytes[at]);
@@ -168,20 +168,21 @@ std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
         ++at;
       }
     }
+    sink(text);
     bytes.remove_prefix(at);
   }
-  return text;
+  return true;
 }
 
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::optional<std::string_view> lineBreak, std::string& out) {
+                           std::string& out) {
   const std::optional<CodePage> codePage = FindCodePage(charset);
   if (!codePage) return false;
 
   // No code page of one- and two-byte characters holds a character beyond U+FFFF; one '?' for
   // it, as iconv writes, where the platform would write one for each half.
   EncodeInRuns(
-      text, lineBreak, SurrogatePairs::OneQuestionMark,
+      text, SurrogatePairs::OneQuestionMark,
       [&codePage](std::u16string_view run, std::string& to) { AppendRun(*codePage, run, to); },
       out);
   return true;

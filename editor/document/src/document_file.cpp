@@ -1,6 +1,7 @@
 #include "document/document_file.h"
 
 #include <new>
+#include <utility>
 
 #include "file_error.h"
 
@@ -12,26 +13,27 @@ win::PlatformError TooLargeToOpenError(const std::string& path) {
   return detail::OutOfMemoryError(path);
 }
 
+std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
+                                                    std::string_view bytes) {
+  return WriteDocumentFile(path, [bytes](const ByteWriter& write) { return write(bytes); });
+}
+
 std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
                                                         const Charset& charset) {
   auto bytes = ReadDocumentFile(path);
   if (auto* error = std::get_if<win::PlatformError>(&bytes)) return std::move(*error);
   try {
-    return DecodeDocument(std::get<std::string>(bytes), charset);
+    return DecodeDocument(std::get<std::string>(std::move(bytes)), charset);
   } catch (const std::bad_alloc&) {
     return detail::OutOfMemoryError(path);
   }
 }
 
-std::optional<win::PlatformError> SaveDocument(const std::string& path, const Document& document,
-                                               const Charset& charset) {
-  std::string bytes;
-  try {
-    bytes = EncodeDocument(document, charset);
-  } catch (const std::bad_alloc&) {
-    return detail::FileError(kErrorOutOfMemory, "Out of memory", path);
-  }
-  return WriteDocumentFile(path, bytes);
+std::optional<win::PlatformError> SaveDocument(const std::string& path, const TextReader& text,
+                                               LineBreak appendedBreak, const Charset& charset) {
+  return WriteDocumentFile(path, [&](const ByteWriter& write) {
+    return EncodeDocument(text, appendedBreak, charset, write);
+  });
 }
 
 }  // namespace editor

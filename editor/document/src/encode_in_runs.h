@@ -1,9 +1,8 @@
 #pragma once
 // The walk both system encoders share: the converter sees only runs it can take whole, and what
-// lies between the runs (line breaks, lone surrogates) is written here, the same on each system.
+// lies between the runs (lone surrogates) is written here, the same on each system.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,24 +16,18 @@ enum class SurrogatePairs {
   OneQuestionMark,  // it has no such character: one '?' for the pair, not one for each half
 };
 
-// appendRun(std::u16string_view run, std::string& out) encodes one run onto out. With a
-// lineBreak, every line break (CR LF, a lone CR or LF) is written as those bytes. A lone
+// appendRun(std::u16string_view run, std::string& out) encodes one run onto out. A lone
 // surrogate that stands for an undecodable byte is written as that byte; any other as '?'.
 template <typename AppendRun>
-void EncodeInRuns(std::u16string_view text, std::optional<std::string_view> lineBreak,
-                  SurrogatePairs pairs, AppendRun&& appendRun, std::string& out) {
+void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, AppendRun&& appendRun,
+                  std::string& out) {
   out.reserve(out.size() + text.size() + 8);
   const std::size_t size = text.size();
   std::size_t runStart = 0;
   std::size_t i = 0;
   while (i < size) {
     const char16_t unit = text[i];
-    if (lineBreak && (unit == u'\r' || unit == u'\n')) {
-      appendRun(text.substr(runStart, i - runStart), out);
-      out += *lineBreak;
-      i += (unit == u'\r' && i + 1 < size && text[i + 1] == u'\n') ? 2 : 1;
-      runStart = i;
-    } else if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+    if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
       if (pairs == SurrogatePairs::OneQuestionMark) {
         appendRun(text.substr(runStart, i - runStart), out);
         out += '?';

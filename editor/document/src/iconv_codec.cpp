@@ -31,7 +31,7 @@ Conversion OpenConversion(const char* to, const char* from) {
   return Conversion(descriptor == reinterpret_cast<iconv_t>(-1) ? nullptr : descriptor);
 }
 
-// Converts one run of text that holds no line break and no lone surrogate, appending to out.
+// Converts one run of text that holds no lone surrogate, appending to out.
 // A character the character set cannot hold is written as '?'.
 void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
   if (run.empty()) return;
@@ -43,7 +43,7 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
     char* outPtr = out.data() + used;
     std::size_t outLeft = out.size() - used;
     // With the input used up, one more call returns the conversion to its initial shift state,
-    // so that what follows the run (a line break, '?', an escaped byte) is a plain byte.
+    // so that what follows the run ('?', an escaped byte, the next piece) starts from it.
     const bool flushing = inLeft == 0;
     const std::size_t result = flushing ? iconv(conversion, nullptr, nullptr, &outPtr, &outLeft)
                                         : iconv(conversion, &in, &inLeft, &outPtr, &outLeft);
@@ -76,11 +76,10 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
   out.resize(used);
 }
 
-// Text with line breaks, escapes and lone surrogates, through the encoder; see AppendEncoded.
-void AppendConverted(iconv_t descriptor, std::u16string_view text,
-                     std::optional<std::string_view> lineBreak, std::string& out) {
+// Text with escapes and lone surrogates, through the encoder; see AppendEncoded.
+void AppendConverted(iconv_t descriptor, std::u16string_view text, std::string& out) {
   EncodeInRuns(
-      text, lineBreak, SurrogatePairs::InRun,
+      text, SurrogatePairs::InRun,
       [descriptor](std::u16string_view run, std::string& to) { AppendRun(descriptor, run, to); },
       out);
 }
@@ -201,7 +200,7 @@ std::u16string DecodeCharacterByCharacter(iconv_t decoder, iconv_t encoder,
 bool SavesBackTo(iconv_t encoder, std::u16string_view text, std::string_view bytes) {
   std::string encoded;
   iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-  AppendConverted(encoder, text, std::nullopt, encoded);
+  AppendConverted(encoder, text, encoded);
   return encoded == bytes;
 }
 
@@ -233,28 +232,16 @@ std::u16string DecodeLineByLine(iconv_t decoder, iconv_t encoder, std::string_vi
   return text;
 }
 
-}  // namespace
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::optional<std::string_view> lineBreak, std::string& out) {
-  const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
-  if (!conversion) return false;
-  AppendConverted(static_cast<iconv_t>(conversion.get()), text, lineBreak, out);
-  return true;
-}
-
-std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
-                                                    const std::string& charset) {
-  const Conversion decoder = OpenConversion(kNativeUtf16, charset.c_str());
-  if (!decoder) return std::nullopt;
-  const auto from = static_cast<iconv_t>(decoder.get());
+// Text that saves back to exactly these bytes, decoded from the initial state.
+std::u16string DecodeExactly(iconv_t from, iconv_t to, std::string_view bytes,
+                             bool linesStandAlone) {
+  iconv(from, nullptr, nullptr, nullptr, nullptr);
   std::u16string text = DecodeInOnePass(from, bytes);
-  const Conversion encoder = OpenConversion(charset.c_str(), kNativeUtf16);
-  if (!encoder) return text;
-  const auto to = static_cast<iconv_t>(encoder.get());
   // Opening and saving must give back the file's bytes; most files pass this check at once.
   if (SavesBackTo(to, text, bytes)) return text;
-  if (LinesStandAlone(from, to)) {
+  if (linesStandAlone) {
     text = DecodeLineByLine(from, to, bytes);
     if (SavesBackTo(to, text, bytes)) return text;
   }
@@ -273,6 +260,46 @@ std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
     if (!asciiAsText || SavesBackTo(to, text, bytes)) break;
   }
   return text;
+}
+
+}  // namespace
+
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
+                           std::string& out) {
+  const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
+  if (!conversion) return false;
+  AppendConverted(static_cast<iconv_t>(conversion.get()), text, out);
+  return true;
+}
+
+bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
+                           const UnitSink& sink) {
+  const Conversion decoder = OpenConversion(kNativeUtf16, charset.c_str());
+  if (!decoder) return false;
+  const auto from = static_cast<iconv_t>(decoder.get());
+  const Conversion encoder = OpenConversion(charset.c_str(), kNativeUtf16);
+  if (!encoder) {
+    sink(DecodeInOnePass(from, bytes));
+    return true;
+  }
+  const auto to = static_cast<iconv_t>(encoder.get());
+  if (!LinesStandAlone(from, to)) {
+    sink(DecodeExactly(from, to, bytes, false));
+    return true;
+  }
+  // Where lines stand alone, so do blocks of whole lines: the text is never held in UTF-16 all
+  // at once beside the engine's form of it.
+  while (!bytes.empty()) {
+    std::size_t end = bytes.size();
+    if (end > kBlockBytes) {
+      std::size_t feed = bytes.rfind('\n', kBlockBytes - 1);
+      if (feed == std::string_view::npos) feed = bytes.find('\n', kBlockBytes);
+      if (feed != std::string_view::npos) end = feed + 1;
+    }
+    sink(DecodeExactly(from, to, bytes.substr(0, end), true));
+    bytes.remove_prefix(end);
+  }
+  return true;
 }
 
 }  // namespace editor::detail

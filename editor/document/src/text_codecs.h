@@ -3,7 +3,7 @@
 // locale, and files of a hundred megabytes) and the system's converter for every other character
 // set: iconv on Linux, the platform's code pages on Windows.
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,19 +22,24 @@ inline bool IsByteEscape(char16_t unit) {
 
 std::u16string DecodeUtf8(std::string_view bytes);
 
-// Appends the encoding of text to out. With a lineBreak, every line break of the text (CR LF,
-// a lone CR or LF) is written as those bytes; without one, CR and LF are ordinary characters.
-void AppendUtf8(std::u16string_view text, std::optional<std::string_view> lineBreak,
-                std::string& out);
+// UTF-8 into the text engine's storage form: valid sequences stay as they are, every other byte
+// becomes the three-byte form of its escape. Valid UTF-8 comes back as the very string given.
+std::string Utf8ToStorage(std::string&& bytes);
 
-// nullopt when the system's converter does not know the character set.
-std::optional<std::u16string> DecodeWithSystemCodec(std::string_view bytes,
-                                                    const std::string& charset);
+// Appends the encoding of text to out; CR and LF are characters like any other.
+void AppendUtf8(std::u16string_view text, std::string& out);
+
+// Takes decoded text piece by piece.
+using UnitSink = std::function<void(std::u16string_view units)>;
+
+// Passes the decoded text to sink in consecutive pieces of about a megabyte where the character
+// set allows; false, with nothing passed on, when the system's converter does not know it.
+bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
+                           const UnitSink& sink);
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::optional<std::string_view> lineBreak, std::string& out);
+                           std::string& out);
 
 // Dispatches to the two above; a character set the converter does not know is taken as UTF-8.
-void AppendEncoded(std::u16string_view text, const Charset& charset,
-                   std::optional<std::string_view> lineBreak, std::string& out);
+void AppendEncoded(std::u16string_view text, const Charset& charset, std::string& out);
 
 }  // namespace editor::detail

@@ -37,15 +37,11 @@ int ValidSequenceLength(const unsigned char* in, std::size_t left) {
   return 0;
 }
 
-bool IsLineBreakUnit(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
-
 // One pass over the text that either counts the bytes (out == nullptr) or writes them, so the
 // output is sized once and exactly: a 100 MB text must not be built by appending byte by byte.
-std::size_t Utf8Pass(std::u16string_view text, std::optional<std::string_view> lineBreak,
-                     char* out) {
+std::size_t Utf8Pass(std::u16string_view text, char* out) {
   const char16_t* in = text.data();
   const std::size_t size = text.size();
-  const bool rewriteBreaks = lineBreak.has_value();
   std::size_t written = 0;
   auto put = [&](unsigned value) {
     if (out != nullptr) out[written] = static_cast<char>(value);
@@ -54,12 +50,6 @@ std::size_t Utf8Pass(std::u16string_view text, std::optional<std::string_view> l
   for (std::size_t i = 0; i < size;) {
     const char16_t unit = in[i];
     if (unit < 0x80) {
-      if (rewriteBreaks && IsLineBreakUnit(unit)) {
-        i += (unit == u'\r' && i + 1 < size && in[i + 1] == u'\n') ? 2 : 1;
-        if (out != nullptr) std::memcpy(out + written, lineBreak->data(), lineBreak->size());
-        written += lineBreak->size();
-        continue;
-      }
       put(unit);
       ++i;
     } else if (unit < 0x800) {
@@ -90,7 +80,55 @@ std::size_t Utf8Pass(std::u16string_view text, std::optional<std::string_view> l
   return written;
 }
 
+// Where the first byte that valid UTF-8 does not allow lies, or size when there is none. Runs of
+// ASCII go sixteen bytes at a time: most text is mostly ASCII.
+std::size_t FirstInvalidByte(const unsigned char* bytes, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size) {
+    while (size - at >= 16) {
+      std::uint64_t words[2];
+      std::memcpy(words, bytes + at, sizeof words);
+      if (((words[0] | words[1]) & 0x8080808080808080ULL) != 0) break;
+      at += 16;
+    }
+    if (at == size) break;
+    if (bytes[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const int length = ValidSequenceLength(bytes + at, size - at);
+    if (length == 0) return at;
+    at += static_cast<std::size_t>(length);
+  }
+  return size;
+}
+
 }  // namespace
+
+std::string Utf8ToStorage(std::string&& bytes) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t at = FirstInvalidByte(in, size);
+  if (at == size) return std::move(bytes);
+
+  std::string storage;
+  // Every escaped byte takes three; a few of them are usual, a file of them is not.
+  storage.reserve(size + size / 8 + 16);
+  std::size_t validFrom = 0;
+  while (at < size) {
+    storage.append(bytes, validFrom, at - validFrom);
+    // The escape U+DC00 + byte, as UTF-8 would write it if it were a character.
+    const unsigned escape = kFirstByteEscape + in[at];
+    storage += static_cast<char>(0xE0 | (escape >> 12));
+    storage += static_cast<char>(0x80 | ((escape >> 6) & 0x3F));
+    storage += static_cast<char>(0x80 | (escape & 0x3F));
+    // Only the first byte is escaped; a valid sequence right after it still counts.
+    validFrom = at + 1;
+    at = validFrom + FirstInvalidByte(in + validFrom, size - validFrom);
+  }
+  storage.append(bytes, validFrom, size - validFrom);
+  return storage;
+}
 
 std::u16string DecodeUtf8(std::string_view bytes) {
   // Never more UTF-16 units than bytes: a four-byte sequence gives two units.
@@ -146,14 +184,11 @@ std::u16string DecodeUtf8(std::string_view bytes) {
   return text;
 }
 
-void AppendUtf8(std::u16string_view text, std::optional<std::string_view> lineBreak,
-                std::string& out) {
+void AppendUtf8(std::u16string_view text, std::string& out) {
   const std::size_t start = out.size();
-  const std::size_t length = Utf8Pass(text, lineBreak, nullptr);
-  // A little room beyond the text, so that the document's final line break does not copy it.
-  out.reserve(start + length + 8);
+  const std::size_t length = Utf8Pass(text, nullptr);
   out.resize(start + length);
-  Utf8Pass(text, lineBreak, out.data() + start);
+  Utf8Pass(text, out.data() + start);
 }
 
 }  // namespace editor::detail

@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <new>
+#include <variant>
 
 #include "document/document_file.h"
 #include "errno_error.h"
@@ -55,12 +58,11 @@ mode_t CurrentUmask() {
 }
 
 // 0 or the errno of the failed write.
-int WriteAll(int fd, std::string_view bytes, bool atOffsets) {
+int WriteAll(int fd, std::string_view bytes, bool atOffsets, off_t& offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count =
-        atOffsets ? pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done))
-                  : write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t count = atOffsets ? pwrite(fd, bytes.data() + done, bytes.size() - done, offset)
+                                    : write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -68,8 +70,40 @@ int WriteAll(int fd, std::string_view bytes, bool atOffsets) {
     // A write that takes nothing and reports no error is a full device.
     if (count == 0) return ENOSPC;
     done += static_cast<std::size_t>(count);
+    offset += static_cast<off_t>(count);
   }
   return 0;
+}
+
+// Writes what the source gives, from the start of the file; 0 or the errno of the failure.
+// offset ends where the writing ended.
+int WriteAll(int fd, const ByteSource& source, bool atOffsets, off_t& offset) {
+  int error = 0;
+  offset = 0;
+  try {
+    const bool complete = source([&](std::string_view bytes) {
+      error = WriteAll(fd, bytes, atOffsets, offset);
+      return error == 0;
+    });
+    if (!complete && error == 0) error = EIO;
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  }
+  return error;
+}
+
+// How many bytes the source gives: the rewrite in place reserves them before it writes.
+std::variant<std::uint64_t, int> CountBytes(const ByteSource& source) {
+  std::uint64_t size = 0;
+  try {
+    source([&size](std::string_view bytes) {
+      size += bytes.size();
+      return true;
+    });
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  return size;
 }
 
 std::string HiddenName(const SaveTarget& target) {
@@ -139,7 +173,7 @@ int NameNewFile(NewFile& file, const SaveTarget& target) {
 // file examined. Its new size is reserved first, so a full disk shows before the old content
 // is touched; the old content is kept in the user's cache folder until the new one is on disk.
 std::optional<win::PlatformError> WriteInPlace(int folder, const SaveTarget& target,
-                                               std::string_view bytes) {
+                                               const ByteSource& bytes) {
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   bool readable = true;
   int fd = openat(folder, target.name.c_str(), O_RDWR | kFlags);
@@ -156,8 +190,10 @@ std::optional<win::PlatformError> WriteInPlace(int folder, const SaveTarget& tar
   if (!target.exists || !detail::SameFile(status, target.status)) {
     return ReplacedMeanwhileError(target);
   }
-  if (bytes.size() > static_cast<std::size_t>(status.st_size) &&
-      fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+  const std::variant<std::uint64_t, int> counted = CountBytes(bytes);
+  if (const int* error = std::get_if<int>(&counted)) return Fail(*error, target);
+  const auto size = static_cast<off_t>(std::get<std::uint64_t>(counted));
+  if (size > status.st_size && fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     return Fail(errno, target);
   }
@@ -168,8 +204,9 @@ std::optional<win::PlatformError> WriteInPlace(int folder, const SaveTarget& tar
     if (auto* error = std::get_if<win::PlatformError>(&kept)) return std::move(*error);
     copy = std::get<std::string>(std::move(kept));
   }
-  int error = WriteAll(file.fd, bytes, true);
-  if (error == 0 && ftruncate(file.fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  off_t written = 0;
+  int error = WriteAll(file.fd, bytes, true, written);
+  if (error == 0 && ftruncate(file.fd, written) != 0) error = errno;
   if (error == 0 && fsync(file.fd) != 0) error = errno;
   if (error == 0 && file.Close() != 0) error = errno;
   if (error != 0) {
@@ -193,7 +230,7 @@ void FlushFolder(int folder) {
 }  // namespace
 
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
-                                                    std::string_view bytes) {
+                                                    const ByteSource& bytes) {
   const std::string lastName = NameOf(path);
   if (lastName.empty() || lastName == "." || lastName == "..") {
     return detail::FileError(kErrorBadFileName, "Bad file name", path);
@@ -237,7 +274,8 @@ std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
   // After fchown, which clears the set-user-ID and set-group-ID bits.
   if (fchmod(fd, mode) != 0) return Fail(errno, target);
 
-  if (const int error = WriteAll(fd, bytes, false)) return Fail(error, target);
+  off_t written = 0;
+  if (const int error = WriteAll(fd, bytes, false, written)) return Fail(error, target);
   if (fsync(fd) != 0) return Fail(errno, target);
   if (const int error = NameNewFile(file, target)) return Fail(error, target);
   if (file.file.Close() != 0) return Fail(errno, target);

@@ -1,8 +1,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "document/document_file.h"
 #include "file_error.h"
@@ -71,19 +75,49 @@ std::wstring ResolveLink(const std::wstring& path, DWORD attributes) {
   return resolved;
 }
 
-std::optional<win::PlatformError> WriteAll(HANDLE file, std::string_view bytes,
-                                           const Target& target) {
+// ERROR_SUCCESS or the error of the failed write.
+DWORD WriteAll(HANDLE file, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), wanted, &written, nullptr)) {
-      return Fail(GetLastError(), target);
-    }
+    if (!WriteFile(file, bytes.data(), wanted, &written, nullptr)) return GetLastError();
     // A write that takes nothing and reports no error is a full disk.
-    if (written == 0) return Fail(ERROR_DISK_FULL, target);
+    if (written == 0) return ERROR_DISK_FULL;
     bytes.remove_prefix(written);
   }
+  return ERROR_SUCCESS;
+}
+
+// Writes what the source gives at the file's current position.
+std::optional<win::PlatformError> WriteAll(HANDLE file, const ByteSource& source,
+                                           const Target& target) {
+  DWORD error = ERROR_SUCCESS;
+  try {
+    const bool complete = source([&](std::string_view bytes) {
+      error = WriteAll(file, bytes);
+      return error == ERROR_SUCCESS;
+    });
+    if (!complete && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+  } catch (const std::bad_alloc&) {
+    error = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  if (error != ERROR_SUCCESS) return Fail(error, target);
   return std::nullopt;
+}
+
+// How many bytes the source gives: the rewrite in place reserves them before it writes.
+std::variant<std::uint64_t, win::PlatformError> CountBytes(const ByteSource& source,
+                                                           const Target& target) {
+  std::uint64_t size = 0;
+  try {
+    source([&size](std::string_view bytes) {
+      size += bytes.size();
+      return true;
+    });
+  } catch (const std::bad_alloc&) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY, target);
+  }
+  return size;
 }
 
 // The temporary file beside the target; removed unless it has been moved over the target.
@@ -123,12 +157,14 @@ struct TemporaryFile {
 
 // For a folder we may not create files in: rewrite the file itself. Its new size is reserved
 // first, so a full disk shows before the old content is touched.
-std::optional<win::PlatformError> WriteInPlace(const Target& target, std::string_view bytes) {
+std::optional<win::PlatformError> WriteInPlace(const Target& target, const ByteSource& bytes) {
   FileHandle file(CreateFileW(target.widePath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return Fail(GetLastError(), target);
+  auto counted = CountBytes(bytes, target);
+  if (auto* error = std::get_if<win::PlatformError>(&counted)) return std::move(*error);
   FILE_ALLOCATION_INFO allocation{};
-  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
+  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(std::get<std::uint64_t>(counted));
   if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
                                   sizeof allocation)) {
     const DWORD error = GetLastError();
@@ -147,7 +183,7 @@ std::optional<win::PlatformError> WriteInPlace(const Target& target, std::string
 }  // namespace
 
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
-                                                    std::string_view bytes) {
+                                                    const ByteSource& bytes) {
   if (path.empty() || path.back() == '/' || path.back() == '\\') {
     return detail::FileError(kErrorBadFileName, "Bad file name", path);
   }

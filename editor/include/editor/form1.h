@@ -3,6 +3,7 @@
 // line, a version label, three clickable labels and the File, Edit and Help menus.
 
 #include <memory>
+#include <optional>
 
 #include "document/charset.h"
 #include "document/document_format.h"
@@ -43,8 +44,12 @@ struct Form1 {
   Form1Services services;
   // The character set of the files the document commands read and write.
   Charset charset;
-  // The line-break style of the document in Text1: the last opened file's, CR LF for a new one.
+  // The line break of the document in Text1: the last opened file's most frequent one, CR LF
+  // for a new document.
   LineBreak lineBreak = LineBreak::CrLf;
+  // The break that Open hid at the end of the file, which Save appends again; none for a new
+  // document or a file that did not end with one, which get lineBreak.
+  std::optional<LineBreak> finalBreak;
 };
 
 // Creation: the window with its controls and menus, hidden, every handler bound. The record

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+#include "text/storage_form.h"
+
 namespace editor {
 namespace {
 
@@ -30,6 +32,18 @@ TEST_P(Utf8Decoding, DecodesAndComesBackByteForByte) {
   const std::u16string text = DecodeText(c.bytes, Utf8Charset());
   EXPECT_EQ(text, c.text);
   EXPECT_EQ(EncodeText(text, Utf8Charset()), c.bytes);
+  // Straight into the engine's form, the same text.
+  EXPECT_EQ(text::FromStorageForm(DecodeToStorage(std::string(c.bytes), Utf8Charset())), c.text);
+}
+
+// A valid UTF-8 file's bytes become the engine's buffer as they are: no copy of a large file.
+TEST(Utf8Storage, ValidTextIsTheVeryBufferGiven) {
+  std::string bytes = "plain \xC2\xA0\xE2\x82\xAC \xF0\x9D\x84\x9E text and a line of its own\r\n";
+  const std::string expected = bytes;
+  const char* const buffer = bytes.data();
+  const std::string storage = DecodeToStorage(std::move(bytes), Utf8Charset());
+  EXPECT_EQ(storage, expected);
+  EXPECT_EQ(static_cast<const void*>(storage.data()), static_cast<const void*>(buffer));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,6 +174,7 @@ TEST_P(ExactBytes, OpenThenSaveGivesBackTheBytes) {
   const std::u16string text = DecodeText(c.bytes, Named(c.charset));
   EXPECT_EQ(text, c.text);
   EXPECT_EQ(EncodeText(text, Named(c.charset)), c.bytes);
+  EXPECT_EQ(text::FromStorageForm(DecodeToStorage(std::string(c.bytes), Named(c.charset))), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,16 @@
 #include "document/document_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "child_process.h"
@@ -42,6 +45,16 @@ Report ReportError(const std::optional<win::PlatformError>& error) {
   return {{"result", "error"},
           {"number", std::to_string(error->number)},
           {"description", Utf8(error->description)}};
+}
+
+// Bytes of address space in use now, from the kernel's own count.
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
 }
 
 std::optional<win::PlatformError> ReadError(const std::string& path) {
@@ -81,10 +94,39 @@ TEST(DocumentFile, OpenThenSaveOfARealFileGivesTheSameBytes) {
   WriteFile(folder / "script.sh", bytes, 0755);
   auto opened = OpenDocument(folder / "script.sh", Utf8Charset());
   ASSERT_TRUE(std::holds_alternative<Document>(opened));
-  ASSERT_EQ(SaveDocument(folder / "script.sh", std::get<Document>(opened), Utf8Charset()),
+  const Document& document = std::get<Document>(opened);
+  ASSERT_EQ(SaveDocument(folder / "script.sh", ReaderOf(document.text),
+                         AppendedBreak(document.lineBreak, document.finalBreak), Utf8Charset()),
             std::nullopt);
   EXPECT_EQ(ReadFile(folder / "script.sh"), bytes);
   EXPECT_EQ(ModeOf(folder / "script.sh"), 0755u);
+}
+
+// The bytes reach the file piece by piece as the source writes them; a source that runs out of
+// memory half way fails the save with error 7 and leaves the old file as it was.
+TEST(DocumentFile, SaveWritesTheSourcePieceByPieceAndASourceThatFailsChangesNothing) {
+  TempFolder folder;
+  const std::string piece = Repeat("0123456789abcdef", 4096);
+  const int pieces = 300;
+  const ByteSource source = [&](const ByteWriter& write) {
+    for (int i = 0; i < pieces; ++i) {
+      if (!write(piece)) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(WriteDocumentFile(folder / "big.txt", source), std::nullopt);
+  EXPECT_TRUE(ReadFile(folder / "big.txt") == Repeat(piece, pieces));
+
+  WriteFile(folder / "kept.txt", "the old content\r\n", 0644);
+  const ByteSource failing = [&](const ByteWriter& write) -> bool {
+    if (!write(piece)) return false;
+    throw std::bad_alloc();
+  };
+  const auto error = WriteDocumentFile(folder / "kept.txt", failing);
+  ASSERT_NE(error, std::nullopt);
+  EXPECT_EQ(error->number, kErrorOutOfMemory);
+  EXPECT_EQ(ReadFile(folder / "kept.txt"), "the old content\r\n");
+  EXPECT_EQ(Snapshot(folder.path).size(), 2u);
 }
 
 TEST(DocumentFile, SaveReplacesTheFileKeepsItsPermissionsAndLeavesNothingElse) {
@@ -286,16 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"ReadWithoutPermission", Operation::Read, ChildUser::Unprivileged,
                 [](const TempFolder& f) { return MakeFile(f / "secret.txt", 0200); },
                 kErrorPermissionDenied, Reason(EACCES)},
-        Failure{"ReadTooLarge", Operation::Read, ChildUser::Same,
-                [](const TempFolder& f) {
-                  // Sparse: no disk space taken.
-                  const std::string path = MakeFile(f / "huge.txt", 0644);
-                  if (truncate(path.c_str(), static_cast<off_t>(kMaxDocumentFileBytes + 1)) != 0) {
-                    throw std::runtime_error("truncate failed");
-                  }
-                  return path;
-                },
-                kErrorOutOfMemory, "too large"},
         Failure{"WriteFolder", Operation::Write, ChildUser::Same,
                 [](const TempFolder& f) { return MakeFolder(f / "folder", 0755); },
                 kErrorPathFileAccess, "a folder"},
@@ -342,6 +374,41 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 kErrorPathFileAccess, Reason(ELOOP)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// There is no size limit: a file opens when the memory allows. One that the memory left to the
+// program cannot hold (an address-space limit, in a child) is out of memory, and nothing is lost.
+TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTIV_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
+  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+#endif
+  TempFolder folder;
+  // Sparse: no disk space taken.
+  const std::string huge = MakeFile(folder / "huge.txt", 0644);
+  ASSERT_EQ(truncate(huge.c_str(), off_t{16} << 30), 0);
+  const auto before = Snapshot(folder.path);
+  const ChildResult child = RunInChild(
+      [&] {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = AddressSpaceInUse() + (std::size_t{512} << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) return Report{{"result", "no limit"}};
+        auto opened = OpenDocument(huge, Utf8Charset());
+        if (auto* error = std::get_if<win::PlatformError>(&opened)) return ReportError(*error);
+        return Report{{"result", "opened"}};
+      },
+      ChildUser::Same, std::chrono::seconds(20));
+  ASSERT_EQ(child.failure, "");
+  ASSERT_EQ(child.report.at("result"), "error");
+  EXPECT_EQ(child.report.at("number"), std::to_string(kErrorOutOfMemory));
+  EXPECT_NE(child.report.at("description").find(huge), std::string::npos);
+  EXPECT_NE(child.report.at("description").find("Out of memory"), std::string::npos);
+  EXPECT_EQ(Snapshot(folder.path), before);
+}
 
 // A real full disk: a 64 KiB tmpfs mounted in a private mount namespace. The save fails with
 // "Disk full" and the old file is left exactly as it was, with no temporary file beside it.

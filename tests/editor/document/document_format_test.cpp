@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace editor {
@@ -44,10 +46,17 @@ std::vector<RoundTrip> Utf8RoundTrips() {
       {"LfWithoutFinalBreak", "one\ntwo", "one\ntwo\n"},
       {"CrWithFinalBreak", "one\rtwo\r", "one\rtwo\r"},
       {"CrWithoutFinalBreak", "one\rtwo", "one\rtwo\r"},
-      {"MixedFirstLf", "a\nb\r\nc\rd\n", "a\nb\nc\nd\n"},
-      {"MixedFirstCrLf", "a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd\r\n"},
-      {"MixedFirstLoneCr", "a\r\r\nb\n", "a\r\rb\r"},
-      {"LfThenCrAtEnd", "a\n\r", "a\n\n"},
+      // Mixed breaks come back byte for byte; a file without a final break gets its most
+      // frequent one.
+      {"MixedFirstLf", "a\nb\r\nc\rd\n", "a\nb\r\nc\rd\n"},
+      {"MixedFirstCrLf", "a\r\nb\nc\rd", "a\r\nb\nc\rd\r\n"},
+      {"MixedFirstLoneCr", "a\r\r\nb\n", "a\r\r\nb\n"},
+      {"StrayCrBeforeCrLf", "a\r\r\nb\r\n", "a\r\r\nb\r\n"},
+      {"LfThenCrAtEnd", "a\n\r", "a\n\r"},
+      {"CrThenCrAtEnd", "a\r\r", "a\r\r"},
+      {"MostlyLfWithoutFinalBreak", "a\nb\nc\r\nd", "a\nb\nc\r\nd\n"},
+      {"TieOfLfAndCrWithoutFinalBreak", "a\rb\nc", "a\rb\nc\n"},
+      {"RareFinalBreakKept", "a\r\nb\r\nc\n", "a\r\nb\r\nc\n"},
       {"NulBytes", "\0a\0\r\n\0"s, "\0a\0\r\n\0\r\n"s},
       {"EveryByteButCr", everyByteButCr, everyByteButCr + "\n"},
       {"LoneContinuationBytes", "\x80\xBF\n", "\x80\xBF\n"},
@@ -62,6 +71,12 @@ std::vector<RoundTrip> Utf8RoundTrips() {
        "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n",
        "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n"},
       {"ByteOrderMark", "\xEF\xBB\xBFtext\n", "\xEF\xBB\xBFtext\n"},
+      {"ByteOrderMarkAndCrLf", "\xEF\xBB\xBFHello\r\nworld\r\n",
+       "\xEF\xBB\xBFHello\r\nworld\r\n"},
+      {"ByteOrderMarkAlone", "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n"},
+      {"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBFx\n", "\xEF\xBB\xBF\xEF\xBB\xBFx\n"},
+      {"UFFFEFirst", "\xEF\xBF\xBEtext\r\n", "\xEF\xBF\xBEtext\r\n"},
+      {"UFFFEThenByteOrderMark", "\xEF\xBF\xBE\xEF\xBB\xBF\n", "\xEF\xBF\xBE\xEF\xBB\xBF\n"},
       {"MegabyteLine", megabyteLine + "\r\n", megabyteLine + "\r\n"},
       {"MegabyteLineWithoutBreak", megabyteLine, megabyteLine + "\r\n"},
       {"MegabyteMixedLine", megabyteMixedLine + "\n" + megabyteMixedLine,
@@ -75,6 +90,10 @@ class Utf8FileRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(Utf8FileRoundTrip, OpenThenSaveGivesTheseBytes) {
   const Document document = DecodeDocument(GetParam().file, Utf8Charset());
+  // The text is what decoding the file gives, less the final break.
+  std::u16string shown = DecodeText(GetParam().file, Utf8Charset());
+  if (document.finalBreak) shown.resize(shown.size() - LineBreakBytes(*document.finalBreak).size());
+  EXPECT_TRUE(document.text.Text() == shown);
   const std::string saved = EncodeDocument(document, Utf8Charset());
   // Keep a megabyte of bytes out of the failure message.
   ASSERT_EQ(saved.size(), GetParam().saved.size());
@@ -91,34 +110,49 @@ struct Opened {
   std::string file;
   std::u16string text;
   LineBreak lineBreak;
+  std::optional<LineBreak> finalBreak;
 };
 
 void PrintTo(const Opened& c, std::ostream* out) { *out << c.name; }
 
 class OpenedDocument : public ::testing::TestWithParam<Opened> {};
 
-// What the text box shows and which style a later save uses.
-TEST_P(OpenedDocument, ShowsTheTextWithoutTheFinalBreak) {
+// What the text box shows, the break Enter inserts and the break a save appends.
+TEST_P(OpenedDocument, ShowsTheTextExactlyWithoutTheFinalBreak) {
   const Document document = DecodeDocument(GetParam().file, Utf8Charset());
-  EXPECT_EQ(document.text, GetParam().text);
+  EXPECT_EQ(document.text.Text(), GetParam().text);
   EXPECT_EQ(document.lineBreak, GetParam().lineBreak);
+  EXPECT_EQ(document.finalBreak, GetParam().finalBreak);
 }
+
+constexpr std::optional<LineBreak> kNone;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenedDocument,
-    ::testing::Values(Opened{"Empty", "", u"", LineBreak::CrLf},
-                      Opened{"CrLfAlone", "\r\n", u"", LineBreak::CrLf},
-                      Opened{"NoBreak", "abc", u"abc", LineBreak::CrLf},
-                      Opened{"Lf", "a\nb\n", u"a\nb", LineBreak::Lf},
-                      Opened{"Cr", "a\rb", u"a\nb", LineBreak::Cr},
-                      Opened{"OnlyOneFinalBreakRemoved", "a\r\n\r\n", u"a\n", LineBreak::CrLf},
-                      Opened{"Mixed", "a\r\nb\nc\rd\r", u"a\nb\nc\nd", LineBreak::CrLf},
-                      Opened{"NoBreakSpaceKept", "\xC2\xA0\n", u"\u00A0", LineBreak::Lf}),
+    ::testing::Values(
+        Opened{"Empty", "", u"", LineBreak::CrLf, kNone},
+        Opened{"CrLfAlone", "\r\n", u"", LineBreak::CrLf, LineBreak::CrLf},
+        Opened{"NoBreak", "abc", u"abc", LineBreak::CrLf, kNone},
+        Opened{"Lf", "a\nb\n", u"a\nb", LineBreak::Lf, LineBreak::Lf},
+        Opened{"Cr", "a\rb", u"a\rb", LineBreak::Cr, kNone},
+        Opened{"OnlyOneFinalBreakHidden", "a\r\n\r\n", u"a\r\n", LineBreak::CrLf,
+               LineBreak::CrLf},
+        Opened{"MixedMostlyCr", "a\r\nb\nc\rd\r", u"a\r\nb\nc\rd", LineBreak::Cr, LineBreak::Cr},
+        Opened{"MixedTieGoesToCrLf", "a\r\nb\nc", u"a\r\nb\nc", LineBreak::CrLf, kNone},
+        Opened{"StrayCrBeforeCrLf", "a\r\r\nb\r\n", u"a\r\r\nb", LineBreak::CrLf,
+               LineBreak::CrLf},
+        Opened{"FinalLoneCrAfterLf", "a\n\r", u"a\n", LineBreak::Lf, LineBreak::Cr},
+        Opened{"ByteOrderMarkKept", "\xEF\xBB\xBFx\n", u"\uFEFFx", LineBreak::Lf, LineBreak::Lf},
+        // Not taken for a byte-order mark that swaps the bytes of what follows.
+        Opened{"UFFFEFirstKept", "\xEF\xBF\xBEx\u00e9", u"\uFFFEx\u00e9", LineBreak::CrLf, kNone},
+        Opened{"NoBreakSpaceKept", "\xC2\xA0\n", u"\u00A0", LineBreak::Lf, LineBreak::Lf}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Saved {
   const char* name;
-  Document document;
+  std::u16string text;
+  LineBreak lineBreak;
+  std::optional<LineBreak> finalBreak;
   std::string bytes;
 };
 
@@ -127,44 +161,108 @@ void PrintTo(const Saved& c, std::ostream* out) { *out << c.name; }
 class SavedDocument : public ::testing::TestWithParam<Saved> {};
 
 TEST_P(SavedDocument, WritesExactlyTheseBytes) {
-  EXPECT_EQ(EncodeDocument(GetParam().document, Utf8Charset()), GetParam().bytes);
+  const Saved& c = GetParam();
+  EXPECT_EQ(EncodeDocument(ReaderOf(c.text), AppendedBreak(c.lineBreak, c.finalBreak),
+                           Utf8Charset()),
+            c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SavedDocument,
     ::testing::Values(
-        Saved{"NewEmpty", Document{}, "\r\n"},
-        Saved{"NewTwoLines", Document{u"a\nb", LineBreak::CrLf}, "a\r\nb\r\n"},
-        Saved{"EndingInBreakGetsAnother", Document{u"a\n", LineBreak::CrLf}, "a\r\n\r\n"},
-        Saved{"LfStyle", Document{u"a\nb", LineBreak::Lf}, "a\nb\n"},
-        Saved{"CrStyle", Document{u"a\nb", LineBreak::Cr}, "a\rb\r"},
-        Saved{"EmptyLf", Document{u"", LineBreak::Lf}, "\n"},
-        Saved{"PastedBreaksTakeTheStyle", Document{u"a\r\nb\rc\nd", LineBreak::Lf}, "a\nb\nc\nd\n"},
-        Saved{"SeparatorsAreNotBreaks", Document{u"a\u2028b\u2029c\u0085d", LineBreak::Lf},
+        Saved{"NewEmpty", u"", LineBreak::CrLf, kNone, "\r\n"},
+        Saved{"NewTwoLines", u"a\r\nb", LineBreak::CrLf, kNone, "a\r\nb\r\n"},
+        Saved{"EndingInBreakGetsAnother", u"a\r\n", LineBreak::CrLf, kNone, "a\r\n\r\n"},
+        Saved{"LfStyle", u"a\nb", LineBreak::Lf, kNone, "a\nb\n"},
+        Saved{"CrStyle", u"a\rb", LineBreak::Cr, kNone, "a\rb\r"},
+        Saved{"EmptyLf", u"", LineBreak::Lf, kNone, "\n"},
+        Saved{"FinalBreakOverStyle", u"a\r\nb", LineBreak::CrLf, LineBreak::Lf, "a\r\nb\n"},
+        Saved{"PastedBreaksStayAsTheyAre", u"a\r\nb\rc\nd", LineBreak::Lf, kNone,
+              "a\r\nb\rc\nd\n"},
+        Saved{"SeparatorsAreNotBreaks", u"a\u2028b\u2029c\u0085d", LineBreak::Lf, kNone,
               "a\xE2\x80\xA8"
               "b\xE2\x80\xA9"
               "c\xC2\x85"
               "d\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The text box hands its text over in stretches of its own choosing; a stretch may end inside a
+// CR LF or a surrogate pair, and the file must not show where.
+TEST(SavedDocumentInStretches, EveryCutGivesTheBytesOfTheWhole) {
+  const std::u16string text = u"a\r\n\U0001D11E\u00e9\xDC80\r\xD800z\u3042";
+  for (const char* name : {"UTF-8", "ISO-8859-1", "EUC-JP", "ISO-2022-JP"}) {
+    const Charset charset{name};
+    const std::string whole = EncodeDocument(ReaderOf(text), LineBreak::CrLf, charset);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      for (std::size_t second = cut; second <= text.size(); ++second) {
+        const TextReader stretches = [&](const text::ChunkVisitor& visitor) {
+          const std::u16string_view all(text);
+          return visitor(all.substr(0, cut)) && visitor(all.substr(cut, second - cut)) &&
+                 visitor(all.substr(second));
+        };
+        ASSERT_EQ(EncodeDocument(stretches, LineBreak::CrLf, charset), whole)
+            << name << " cut at " << cut << " and " << second;
+      }
+    }
+  }
+}
+
+TEST(SavedDocumentInStretches, AWriterThatFailsStopsTheSave) {
+  int calls = 0;
+  const std::u16string text(1 << 20, u'x');
+  const TextReader reader = [&](const text::ChunkVisitor& visitor) {
+    for (std::size_t at = 0; at < text.size(); at += 4096) {
+      if (!visitor(std::u16string_view(text).substr(at, 4096))) return false;
+    }
+    return true;
+  };
+  EXPECT_FALSE(EncodeDocument(reader, LineBreak::CrLf, Utf8Charset(), [&](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(OtherCharsets, Latin1FileComesBackAndUnrepresentableCharactersAreReplaced) {
   const Charset latin1{"ISO-8859-1"};
   const std::string file = "caf\xE9\n\xA0\xFF\0\n"s;
   const Document document = DecodeDocument(file, latin1);
-  EXPECT_EQ(document.text, u"caf\u00E9\n\u00A0\u00FF\0"s);
+  EXPECT_EQ(document.text.Text(), u"caf\u00E9\n\u00A0\u00FF\0"s);
   EXPECT_EQ(document.lineBreak, LineBreak::Lf);
   EXPECT_EQ(EncodeDocument(document, latin1), file);
 
-  EXPECT_EQ(EncodeDocument(Document{u"5 \u20AC\n\u00E9", LineBreak::CrLf}, latin1),
-            "5 ?\r\n\xE9\r\n");
+  EXPECT_EQ(EncodeDocument(ReaderOf(u"5 \u20AC\n\u00E9"), LineBreak::CrLf, latin1),
+            "5 ?\n\xE9\r\n");
 }
 
-TEST(OtherCharsets, MultibyteCharsetWritesBreaksInTheStyle) {
+TEST(OtherCharsets, MultibyteCharsetKeepsMixedBreaks) {
   const Charset eucJp{"EUC-JP"};
   const std::string file = "\xA4\xA2\r\n\xFF\xA4\xA4\n";
   const Document document = DecodeDocument(file, eucJp);
-  EXPECT_EQ(document.text, u"\u3042\n\xDCFF\u3044");
-  EXPECT_EQ(EncodeDocument(document, eucJp), "\xA4\xA2\r\n\xFF\xA4\xA4\r\n");
+  EXPECT_EQ(document.text.Text(), u"\u3042\r\n\xDCFF\u3044");
+  EXPECT_EQ(EncodeDocument(document, eucJp), file);
+}
+
+// Files of several megabytes are decoded a block of lines at a time; undecodable bytes on either
+// side of where a block ends, and a multi-byte character there, still come back.
+TEST(OtherCharsets, LargeFilesComeBackAcrossBlocks) {
+  struct Case {
+    const char* charset;
+    std::string line;
+  };
+  for (const Case& c : {Case{"CP1252", "caf\xE9 \x81\x8D end\r\n"},
+                        Case{"EUC-JP", "\xA4\xA2\xFF\xA4\xA4 \xA4\r\n"},
+                        Case{"ISO-2022-JP", "\x1B$B$\"\x1B(B x\n"}}) {
+    SCOPED_TRACE(c.charset);
+    std::string file;
+    while (file.size() < (std::size_t{5} << 20)) file += c.line;
+    file += "\xFF";
+    const Document document = DecodeDocument(file, Charset{c.charset});
+    const std::string saved = EncodeDocument(document, Charset{c.charset});
+    const std::string appended = c.line.ends_with("\r\n") ? "\r\n" : "\n";
+    ASSERT_EQ(saved.size(), file.size() + appended.size());
+    EXPECT_TRUE(saved == file + appended);
+  }
 }
 
 }  // namespace

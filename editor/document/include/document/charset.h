@@ -9,6 +9,7 @@
 // or pasted is written the same way. Any other lone surrogate, and every character the
 // character set cannot hold, is written as '?'.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,35 @@ bool IsUtf8(const Charset& charset);
 
 std::u16string DecodeText(std::string_view bytes, const Charset& charset);
 
+// The same into the text engine's storage form (text/storage_form.h), without the UTF-16 in
+// between; valid UTF-8 in a UTF-8 character set comes back as the very bytes given.
+std::string DecodeToStorage(std::string&& bytes, const Charset& charset);
+
 // Line breaks are written as they are in the text.
 std::string EncodeText(std::u16string_view text, const Charset& charset);
+
+// Takes encoded bytes piece by piece; returning false stops the writing.
+using ByteWriter = std::function<bool(std::string_view bytes)>;
+
+// Encodes a text handed over in consecutive pieces and passes the bytes on to write as it goes,
+// the same bytes EncodeText gives for the whole: a surrogate pair, or a letter and the mark a
+// character set joins to it, may be cut between two pieces.
+class TextEncoder {
+ public:
+  TextEncoder(Charset charset, ByteWriter write);
+  // False once write has returned false; nothing more is written then.
+  bool Append(std::u16string_view units);
+  // Writes what was held back; the encoder can be used for another text afterwards.
+  bool Finish();
+
+ private:
+  bool Encode(std::u16string_view units);
+
+  Charset charset_;
+  ByteWriter write_;
+  std::u16string held_;  // the end of the text so far, which the next piece may still change
+  std::string bytes_;
+  bool stopped_ = false;
+};
 
 }  // namespace editor

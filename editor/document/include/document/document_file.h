@@ -4,6 +4,7 @@
 // nothing is thrown, and a failed call changes no file.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "window/platform_error.h"
 
 namespace editor {
+
+// Writes a file's bytes through write in consecutive pieces and returns false when write
+// returned false.
+using ByteSource = std::function<bool(const ByteWriter& write)>;
 
 // Run-time error numbers the file operations report.
 inline constexpr int kErrorOutOfMemory = 7;
@@ -26,16 +31,13 @@ inline constexpr int kErrorPermissionDenied = 70;
 inline constexpr int kErrorPathFileAccess = 75;
 inline constexpr int kErrorPathNotFound = 76;
 
-// The text of a bigger file would not fit beside the text box's own copy; such a file is
-// refused with kErrorOutOfMemory before anything is read.
-inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t{1} << 30;
-
 // A file name as the file dialog gives it (UTF-16) to the path the system takes (UTF-8 bytes,
 // lone U+DC80..U+DCFF as the bytes they stand for).
 std::string NativePath(std::u16string_view fileName);
 
-// The whole content of a regular file. Folders, devices, named pipes and sockets are refused
-// without reading (and without waiting for a pipe's writer).
+// The whole content of a regular file, of any size that memory allows (kErrorOutOfMemory where
+// it does not). Folders, devices, named pipes and sockets are refused without reading (and
+// without waiting for a pipe's writer).
 std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string& path);
 
 // Replaces the file's content with bytes, or creates the file. A symbolic link is followed to
@@ -56,18 +58,26 @@ std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string
 // attributes and security (MoveFileExW where that fails); a file with the read-only attribute
 // is refused; a link is followed to the file it finally names only when that file exists. The
 // rewrite in place there keeps no recovery copy and does not look for hard links.
+//
+// The bytes come from a source that writes them piece by piece and is asked for them again where
+// a save falls back to rewriting in place (which also counts them first, to reserve the space),
+// so it must give the same bytes every time. A source that throws std::bad_alloc fails the save
+// with kErrorOutOfMemory, as a failed write does.
+std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
+                                                    const ByteSource& bytes);
 std::optional<win::PlatformError> WriteDocumentFile(const std::string& path,
                                                     std::string_view bytes);
 
 // Error 7 for a file whose text was read but would not fit in the text box.
 win::PlatformError TooLargeToOpenError(const std::string& path);
 
-// ReadDocumentFile, then DecodeDocument.
+// ReadDocumentFile, then DecodeDocument; kErrorOutOfMemory when the text does not fit.
 std::variant<Document, win::PlatformError> OpenDocument(const std::string& path,
                                                         const Charset& charset);
 
-// EncodeDocument, then WriteDocumentFile.
-std::optional<win::PlatformError> SaveDocument(const std::string& path, const Document& document,
-                                               const Charset& charset);
+// EncodeDocument as the bytes of WriteDocumentFile: the text is encoded and written as it is
+// read, never as one copy of the whole file.
+std::optional<win::PlatformError> SaveDocument(const std::string& path, const TextReader& text,
+                                               LineBreak appendedBreak, const Charset& charset);
 
 }  // namespace editor

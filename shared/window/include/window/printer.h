@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_buffer.h"
 #include "window/app.h"
 #include "window/platform_error.h"
 
@@ -16,10 +17,19 @@ namespace win {
 inline constexpr int kPrinterErrorNumber = 482;           // the printer failed or refused the job
 inline constexpr int kNoDefaultPrinterErrorNumber = 484;  // no default printer to print on
 
+// Hands a text over in consecutive stretches (as a text box's ReadText does) and returns false
+// when the visitor stopped it.
+using TextReader = std::function<bool(const text::ChunkVisitor& visitor)>;
+
 struct Printer {
   // Adds one print item: the text, then a new line. Line breaks inside it (CR LF, LF or CR)
   // start new lines; lines longer than the page wraps them. Never throws.
   std::function<void(std::u16string_view text)> print;
+  // The same item, its text handed over in stretches by read, which is called only within this
+  // call: a document too large to copy whole reaches the printer without one copy of all of it.
+  // A CR LF or a surrogate pair may be cut between two stretches. May be left empty; PrintText
+  // then joins the stretches for print.
+  std::function<void(const TextReader& read)> printInStretches;
   // Sets the font size, in points, of the items printed after this call. Never throws.
   std::function<void(double points)> setFontSize;
   // Lays out the items on pages and sends them as one job; afterwards the printer starts a
@@ -28,6 +38,20 @@ struct Printer {
   // items are dropped either way.
   std::function<void()> endDoc;
 };
+
+// One print item from a reader, through printInStretches where the printer has it.
+inline void PrintText(const Printer& printer, const TextReader& read) {
+  if (printer.printInStretches) {
+    printer.printInStretches(read);
+    return;
+  }
+  std::u16string text;
+  read([&text](std::u16string_view stretch) {
+    text += stretch;
+    return true;
+  });
+  printer.print(text);
+}
 
 // The system's default print queue, looked up afresh by every endDoc. jobName names the job in
 // the queue. The App draws the pages and must outlive the printer.

@@ -13,6 +13,7 @@
 
 #include "app_state.h"
 #include "print_item_pages.h"
+#include "text/storage_form.h"
 
 namespace win {
 namespace {
@@ -158,7 +159,16 @@ Printer DefaultPrinter(App& app, std::u16string jobName) {
   return Printer{
       .print =
           [document](std::u16string_view text) {
-            document->items.push_back({ToQString(text), document->points});
+            document->items.push_back({text::ToStorageForm(text), document->points});
+          },
+      .printInStretches =
+          [document](const TextReader& read) {
+            text::StorageWriter writer;
+            read([&writer](std::u16string_view stretch) {
+              writer.Append(stretch);
+              return true;
+            });
+            document->items.push_back({writer.Finish(), document->points});
           },
       .setFontSize = [document](double points) { document->points = points; },
       .endDoc = [&app, document] { EndDocument(app, *document); },

@@ -5,23 +5,33 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <string_view>
+
+#include "text/storage_form.h"
 
 namespace win {
 namespace {
 
-// CR LF, LF and CR all end a line, as they do on screen.
-QStringList SplitLines(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c != u'\r' && c != u'\n') continue;
-    lines.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+// CR LF, LF and CR all end a line, as they do on screen. In the storage form, as in UTF-8, a CR
+// or LF byte is always that character.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  lines.append(text.mid(start));
+  lines.push_back(text.substr(start));
   return lines;
+}
+
+QString LineText(std::string_view storage) {
+  const std::u16string units = text::FromStorageForm(storage);
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
 }
 
 }  // namespace
@@ -38,9 +48,9 @@ bool DrawOnPages(QPainter& painter, QPagedPaintDevice& device,
   for (const PrintItem& item : items) {
     QFont font = defaultFont;
     if (item.points > 0) font.setPointSizeF(item.points);
-    for (const QString& text : SplitLines(item.text)) {
+    for (const std::string_view line : SplitLines(item.text)) {
       // Measured against the printer itself, so that the wrapping matches what it prints.
-      QTextLayout layout(text, font, &device);
+      QTextLayout layout(LineText(line), font, &device);
       layout.setTextOption(wrapping);
       layout.beginLayout();
       qreal top = 0;

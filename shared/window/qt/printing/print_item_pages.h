@@ -1,9 +1,8 @@
 #pragma once
 // Lays print items out line by line on the pages of a paint device and draws them.
 
+#include <string>
 #include <vector>
-
-#include <QString>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -11,7 +10,9 @@ class QPagedPaintDevice;
 namespace win {
 
 struct PrintItem {
-  QString text;
+  // In the text engine's storage form (text/storage_form.h): a document's text takes about one
+  // byte a character while it waits for the end of the document, not two.
+  std::string text;
   double points = 0;  // font size; 0 keeps the painter's font as it is
 };
 
