@@ -377,15 +377,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // There is no size limit: a file opens when the memory allows. One that the memory left to the
 // program cannot hold (an address-space limit, in a child) is out of memory, and nothing is lost.
-TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define OSTIV_UNDER_SANITIZER 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
-  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+// clang names its sanitizers only through __has_feature.
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
 #endif
+
+TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
+  if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
   TempFolder folder;
   // Sparse: no disk space taken.
   const std::string huge = MakeFile(folder / "huge.txt", 0644);
@@ -408,6 +413,27 @@ TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
   EXPECT_NE(child.report.at("description").find(huge), std::string::npos);
   EXPECT_NE(child.report.at("description").find("Out of memory"), std::string::npos);
   EXPECT_EQ(Snapshot(folder.path), before);
+}
+
+// A file beyond a gibibyte, which the editor once refused for its size alone, opens (in a child,
+// so that its memory goes back at once).
+TEST(DocumentFileLarge, AFileOverAGibibyteOpens) {
+  if (kUnderSanitizer) GTEST_SKIP() << "a gibibyte of text is too much for a sanitizer's shadow";
+  TempFolder folder;
+  const std::string large = MakeFile(folder / "large.txt", 0644);
+  const off_t size = (off_t{1} << 30) + 3;
+  ASSERT_EQ(truncate(large.c_str(), size), 0);  // sparse: NUL characters, no disk space taken
+  const ChildResult child = RunInChild(
+      [&] {
+        auto opened = OpenDocument(large, Utf8Charset());
+        if (auto* error = std::get_if<win::PlatformError>(&opened)) return ReportError(*error);
+        return Report{{"result", "opened"},
+                      {"length", std::to_string(std::get<Document>(opened).text.Length())}};
+      },
+      ChildUser::Same, std::chrono::seconds(60));
+  ASSERT_EQ(child.failure, "");
+  ASSERT_EQ(child.report.at("result"), "opened") << child.report.at("description");
+  EXPECT_EQ(child.report.at("length"), std::to_string(size));
 }
 
 // A real full disk: a 64 KiB tmpfs mounted in a private mount namespace. The save fails with
