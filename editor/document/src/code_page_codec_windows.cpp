@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "encode_in_runs.h"

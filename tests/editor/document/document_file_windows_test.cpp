@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <variant>
 
@@ -74,6 +75,33 @@ TEST_F(DocumentFileWindows, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Content(path), "new");
   ASSERT_EQ(WriteDocumentFile(path, ""), std::nullopt);
   EXPECT_EQ(Content(path), "");
+  EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// The bytes reach the file piece by piece as the source writes them; a source that runs out of
+// memory half way fails the save with error 7 and leaves the old file and nothing else.
+TEST_F(DocumentFileWindows, WritesTheSourcePieceByPieceAndASourceThatFailsChangesNothing) {
+  const std::string path = Path(u8"pieces.txt");
+  const std::string piece(65536, 'x');
+  const editor::ByteSource source = [&](const editor::ByteWriter& write) {
+    for (int i = 0; i < 40; ++i) {
+      if (!write(piece + std::to_string(i))) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(WriteDocumentFile(path, source), std::nullopt);
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected += piece + std::to_string(i);
+  EXPECT_TRUE(Content(path) == expected);
+
+  const editor::ByteSource failing = [&](const editor::ByteWriter& write) -> bool {
+    if (!write(piece)) return false;
+    throw std::bad_alloc();
+  };
+  const auto error = WriteDocumentFile(path, failing);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number, editor::kErrorOutOfMemory);
+  EXPECT_TRUE(Content(path) == expected);
   EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
