@@ -15,9 +15,8 @@ namespace {
 
 // The box's text as it is read out, in stretches: no command copies the whole document.
 TextReader TextOf(const Form1& form) {
-  return [box = form.Text1](const text::ChunkVisitor& visitor) {
-    return win::ReadText(box, visitor);
-  };
+  return
+      [box = form.Text1](const text::ChunkVisitor& visitor) { return win::ReadText(box, visitor); };
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Open hides one final break: CR LF where the text ended in CR and LF was appended.
     std::u16string file = ExpectedFileText(text, name == "ISO-8859-1", appended);
     const std::size_t hidden = file.ends_with(u"\r\n") ? 2 : 1;
-    const LineBreak finalBreak = hidden == 2 ? LineBreak::CrLf
+    const LineBreak finalBreak = hidden == 2            ? LineBreak::CrLf
                                  : file.back() == u'\n' ? LineBreak::Lf
                                                         : LineBreak::Cr;
     const std::string_view lineBreak = fuzz::MostFrequentBreak(file);

@@ -156,6 +156,30 @@ TEST(DefaultPrinter, PrintsEveryLineWrappedAtTheMarginAndBrokenIntoPages) {
   EXPECT_THAT(joined, HasSubstr(document.unbrokenWord));
 }
 
+// A document handed over in stretches, as the editor reads its text box out, prints as the whole
+// text would: a CR LF cut between two stretches is still one line break.
+TEST(DefaultPrinter, AnItemInStretchesPrintsAsItsWholeText) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  const std::u16string text = u"one line\r\nsecond line\rthird line\nlast";
+  const std::u16string_view all(text);
+  const std::size_t lf = text.find(u'\n');
+  const std::vector<std::u16string_view> stretches{all.substr(0, lf), all.substr(lf, 9),
+                                                   all.substr(lf + 9)};
+
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  win::PrintText(printer, [&](const text::ChunkVisitor& visitor) {
+    for (const std::u16string_view stretch : stretches) {
+      if (!visitor(stretch)) return false;
+    }
+    return true;
+  });
+  printer.endDoc();
+
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument printed = ReadPrintedDocument(server.printedFile());
+  EXPECT_THAT(printed.lines, ElementsAre("one line", "second line", "third line", "last"));
+}
+
 TEST(DefaultPrinter, EmptyTextPrintsOneEmptyPage) {
   PrivateCupsServer server(QueueSetup::DefaultQueue);
 

@@ -69,9 +69,8 @@ std::u16string DecodeText(std::string_view bytes, const Charset& charset) {
 std::string DecodeToStorage(std::string&& bytes, const Charset& charset) {
   if (!IsUtf8(charset)) {
     text::StorageWriter writer;
-    if (detail::DecodeWithSystemCodec(bytes, charset.name, [&writer](std::u16string_view units) {
-          writer.Append(units);
-        })) {
+    if (detail::DecodeWithSystemCodec(
+            bytes, charset.name, [&writer](std::u16string_view units) { writer.Append(units); })) {
       // The file's bytes are no longer needed: the memory goes back before the text index is
       // built.
       std::string().swap(bytes);

@@ -175,8 +175,7 @@ bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
   return true;
 }
 
-bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::string& out) {
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out) {
   const std::optional<CodePage> codePage = FindCodePage(charset);
   if (!codePage) return false;
 

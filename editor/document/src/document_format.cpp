@@ -16,7 +16,7 @@ LineBreak MostFrequentBreak(std::string_view storage) {
   const std::size_t lf = static_cast<std::size_t>(std::count(storage.begin(), storage.end(), '\n'));
   std::size_t cr = 0;
   std::size_t crLf = 0;
-  for (const char* at = storage.data(), *const end = storage.data() + storage.size();;) {
+  for (const char *at = storage.data(), *const end = storage.data() + storage.size();;) {
     const void* found = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
     if (found == nullptr) break;
     at = static_cast<const char*>(found) + 1;
@@ -70,7 +70,8 @@ Document DecodeDocument(std::string bytes, const Charset& charset) {
   document.lineBreak = MostFrequentBreak(storage);
   // The line break every save appends is not part of the text; only that one is hidden.
   document.finalBreak = FinalBreak(storage);
-  if (document.finalBreak) storage.resize(storage.size() - LineBreakBytes(*document.finalBreak).size());
+  if (document.finalBreak)
+    storage.resize(storage.size() - LineBreakBytes(*document.finalBreak).size());
   std::optional<text::TextBuffer> buffer = text::TextBuffer::FromStorage(std::move(storage));
   // The decoders write nothing but the storage form.
   if (!buffer) throw std::logic_error("decoded text refused by the text engine");

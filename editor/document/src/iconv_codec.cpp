@@ -264,8 +264,7 @@ std::u16string DecodeExactly(iconv_t from, iconv_t to, std::string_view bytes,
 
 }  // namespace
 
-bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::string& out) {
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out) {
   const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
   if (!conversion) return false;
   AppendConverted(static_cast<iconv_t>(conversion.get()), text, out);

@@ -36,8 +36,7 @@ using UnitSink = std::function<void(std::u16string_view units)>;
 // set allows; false, with nothing passed on, when the system's converter does not know it.
 bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
                            const UnitSink& sink);
-bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset,
-                           std::string& out);
+bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out);
 
 // Dispatches to the two above; a character set the converter does not know is taken as UTF-8.
 void AppendEncoded(std::u16string_view text, const Charset& charset, std::string& out);

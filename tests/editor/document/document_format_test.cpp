@@ -71,8 +71,7 @@ std::vector<RoundTrip> Utf8RoundTrips() {
        "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n",
        "\xC2\xA0no-break \xE2\x82\xAC \xE2\x80\xA8 \xE2\x80\xA9 \xF0\x9D\x84\x9E\r\n"},
       {"ByteOrderMark", "\xEF\xBB\xBFtext\n", "\xEF\xBB\xBFtext\n"},
-      {"ByteOrderMarkAndCrLf", "\xEF\xBB\xBFHello\r\nworld\r\n",
-       "\xEF\xBB\xBFHello\r\nworld\r\n"},
+      {"ByteOrderMarkAndCrLf", "\xEF\xBB\xBFHello\r\nworld\r\n", "\xEF\xBB\xBFHello\r\nworld\r\n"},
       {"ByteOrderMarkAlone", "\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n"},
       {"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBFx\n", "\xEF\xBB\xBF\xEF\xBB\xBFx\n"},
       {"UFFFEFirst", "\xEF\xBF\xBEtext\r\n", "\xEF\xBF\xBEtext\r\n"},
@@ -135,12 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         Opened{"NoBreak", "abc", u"abc", LineBreak::CrLf, kNone},
         Opened{"Lf", "a\nb\n", u"a\nb", LineBreak::Lf, LineBreak::Lf},
         Opened{"Cr", "a\rb", u"a\rb", LineBreak::Cr, kNone},
-        Opened{"OnlyOneFinalBreakHidden", "a\r\n\r\n", u"a\r\n", LineBreak::CrLf,
-               LineBreak::CrLf},
+        Opened{"OnlyOneFinalBreakHidden", "a\r\n\r\n", u"a\r\n", LineBreak::CrLf, LineBreak::CrLf},
         Opened{"MixedMostlyCr", "a\r\nb\nc\rd\r", u"a\r\nb\nc\rd", LineBreak::Cr, LineBreak::Cr},
         Opened{"MixedTieGoesToCrLf", "a\r\nb\nc", u"a\r\nb\nc", LineBreak::CrLf, kNone},
-        Opened{"StrayCrBeforeCrLf", "a\r\r\nb\r\n", u"a\r\r\nb", LineBreak::CrLf,
-               LineBreak::CrLf},
+        Opened{"StrayCrBeforeCrLf", "a\r\r\nb\r\n", u"a\r\r\nb", LineBreak::CrLf, LineBreak::CrLf},
         Opened{"FinalLoneCrAfterLf", "a\n\r", u"a\n", LineBreak::Lf, LineBreak::Cr},
         Opened{"ByteOrderMarkKept", "\xEF\xBB\xBFx\n", u"\uFEFFx", LineBreak::Lf, LineBreak::Lf},
         // Not taken for a byte-order mark that swaps the bytes of what follows.
@@ -162,9 +159,9 @@ class SavedDocument : public ::testing::TestWithParam<Saved> {};
 
 TEST_P(SavedDocument, WritesExactlyTheseBytes) {
   const Saved& c = GetParam();
-  EXPECT_EQ(EncodeDocument(ReaderOf(c.text), AppendedBreak(c.lineBreak, c.finalBreak),
-                           Utf8Charset()),
-            c.bytes);
+  EXPECT_EQ(
+      EncodeDocument(ReaderOf(c.text), AppendedBreak(c.lineBreak, c.finalBreak), Utf8Charset()),
+      c.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         Saved{"CrStyle", u"a\rb", LineBreak::Cr, kNone, "a\rb\r"},
         Saved{"EmptyLf", u"", LineBreak::Lf, kNone, "\n"},
         Saved{"FinalBreakOverStyle", u"a\r\nb", LineBreak::CrLf, LineBreak::Lf, "a\r\nb\n"},
-        Saved{"PastedBreaksStayAsTheyAre", u"a\r\nb\rc\nd", LineBreak::Lf, kNone,
-              "a\r\nb\rc\nd\n"},
+        Saved{"PastedBreaksStayAsTheyAre", u"a\r\nb\rc\nd", LineBreak::Lf, kNone, "a\r\nb\rc\nd\n"},
         Saved{"SeparatorsAreNotBreaks", u"a\u2028b\u2029c\u0085d", LineBreak::Lf, kNone,
               "a\xE2\x80\xA8"
               "b\xE2\x80\xA9"
@@ -250,9 +246,9 @@ TEST(OtherCharsets, LargeFilesComeBackAcrossBlocks) {
     const char* charset;
     std::string line;
   };
-  for (const Case& c : {Case{"CP1252", "caf\xE9 \x81\x8D end\r\n"},
-                        Case{"EUC-JP", "\xA4\xA2\xFF\xA4\xA4 \xA4\r\n"},
-                        Case{"ISO-2022-JP", "\x1B$B$\"\x1B(B x\n"}}) {
+  for (const Case& c :
+       {Case{"CP1252", "caf\xE9 \x81\x8D end\r\n"}, Case{"EUC-JP", "\xA4\xA2\xFF\xA4\xA4 \xA4\r\n"},
+        Case{"ISO-2022-JP", "\x1B$B$\"\x1B(B x\n"}}) {
     SCOPED_TRACE(c.charset);
     std::string file;
     while (file.size() < (std::size_t{5} << 20)) file += c.line;

@@ -59,8 +59,7 @@ bool EncodeDocument(const TextReader& text, LineBreak appendedBreak, const Chars
                     const ByteWriter& write);
 
 // The same, into one string (for files that are known to be small).
-std::string EncodeDocument(const TextReader& text, LineBreak appendedBreak,
-                           const Charset& charset);
+std::string EncodeDocument(const TextReader& text, LineBreak appendedBreak, const Charset& charset);
 std::string EncodeDocument(const Document& document, const Charset& charset);
 
 // A reader over a text in memory, in one stretch.
