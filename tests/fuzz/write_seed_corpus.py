@@ -104,6 +104,10 @@ DOCUMENT_FILES = [
     document_file("empty", "utf-8", b""),
     document_file("text", "utf-8", "été € 😀\n".encode() + b"\xff\xfe\xc3\x28\xed\xa0\x80\xf4\x90\x80\x80\xe2\x82"),
     document_file("bom", "utf-8", b"\xef\xbb\xbfbom\r\n"),
+    document_file("bom-alone", "utf-8", b"\xef\xbb\xbf"),
+    document_file("ufffe-first", "utf-8", b"\xef\xbf\xbeswapped?\n"),
+    document_file("stray-cr-before-crlf", "utf-8", b"a\r\r\nb\r\n"),
+    document_file("mostly-lf-no-final-break", "utf-8", b"a\nb\nc\r\nd"),
     document_file("on-disk", "utf-8", b"saved\r\nfile\n\r", on_disk=True),
     document_file("text", "iso-8859-1", b"caf\xe9\r\n\x00\xff\x80\n"),
     document_file("text", "cp1252", b"\x80 \x81 \x8d \x9f\r\n"),
@@ -118,9 +122,11 @@ DOCUMENT_FILES = [
 STYLES = {"crlf": 0, "lf": 1, "cr": 2}
 
 
-def document_text(name, charset, style, text_units):
+def document_text(name, charset, style, text_units, cut=1):
+    """cut: where the text is cut into the two stretches the encoder is handed."""
     selector = CHARSETS.index(charset) | (STYLES[style] << 3)
-    return f"{charset}-{style}-{name}", bytes([selector]) + b"".join(struct.pack("<H", u) for u in text_units)
+    return (f"{charset}-{style}-{name}",
+            bytes([selector, cut]) + b"".join(struct.pack("<H", u) for u in text_units))
 
 
 def units(text):
@@ -130,9 +136,10 @@ def units(text):
 
 DOCUMENT_TEXTS = [
     document_text("lines", "utf-8", "crlf", units("one\ntwo\n")),
-    document_text("pasted-breaks", "utf-8", "lf", units("a\r\nb\rc\n\r")),
+    document_text("pasted-breaks", "utf-8", "lf", units("a\r\nb\rc\n\r"), cut=2),
     document_text("pasted-breaks", "utf-8", "cr", units("a\r\nb\rc\n\r")),
-    document_text("non-ascii", "utf-8", "crlf", units("été € 😀 \u2028")),
+    document_text("non-ascii", "utf-8", "crlf", units("été € 😀 \u2028"), cut=5),
+    document_text("ends-in-cr", "utf-8", "lf", units("a\r\r")),
     document_text("escapes", "utf-8", "crlf", [0x61, 0xDC80, 0xDCFF, 0xDCC3, 0xDCA9, 0x0A]),
     document_text("lone-surrogates", "utf-8", "lf", [0xD800, 0x61, 0xDFFF, 0xDBFF]),
     document_text("empty", "utf-8", "crlf", []),
@@ -142,7 +149,7 @@ DOCUMENT_TEXTS = [
     document_text("lacking", "cp1252", "cr", units("€ \u0081 \u2122\n")),
     document_text("text", "euc-jp", "crlf", units("日本語\n") + [0xDCA1]),
     document_text("text", "shift_jis", "lf", units("日本語\n\u00a5")),
-    document_text("text", "iso-2022-jp", "crlf", units("日本語\nabc日本")),
+    document_text("text", "iso-2022-jp", "crlf", units("日本語\nabc日本"), cut=2),
     document_text("text", "utf-16le", "lf", units("a\nb😀")),
 ]
 
