@@ -87,20 +87,29 @@ std::string EncodeText(std::u16string_view text, const Charset& charset) {
 }
 
 TextEncoder::TextEncoder(Charset charset, ByteWriter write)
-    : charset_(std::move(charset)), write_(std::move(write)) {}
+    : charset_(std::move(charset)), utf8_(IsUtf8(charset_)), write_(std::move(write)) {}
 
 bool TextEncoder::Append(std::u16string_view units) {
   if (stopped_) return false;
-  const bool fromHeld = !held_.empty();
-  if (fromHeld) held_ += units;
-  const std::u16string_view text = fromHeld ? std::u16string_view(held_) : units;
-  const std::size_t cut = LastCut(text);
-  if (cut > 0 && !Encode(text.substr(0, cut))) return false;
-  if (fromHeld) {
+  if (!held_.empty()) {
+    // What was held back goes out with the piece's start up to its first place to cut, so that
+    // only a few units are ever copied.
+    std::size_t first = 0;
+    while (first < units.size() && units[first] >= 0x80) ++first;
+    held_ += units.substr(0, first);
+    units.remove_prefix(first);
+    if (units.empty() && held_.size() < kMaxHeldUnits) return true;
+    const std::size_t cut = units.empty() ? LastCut(held_) : held_.size();
+    if (cut > 0 && !Encode(std::u16string_view(held_).substr(0, cut))) return false;
     held_.erase(0, cut);
-  } else {
-    held_.assign(units.substr(cut));
+    if (!held_.empty()) {
+      held_ += units;
+      return true;
+    }
   }
+  const std::size_t cut = LastCut(units);
+  if (cut > 0 && !Encode(units.substr(0, cut))) return false;
+  held_.assign(units.substr(cut));
   return true;
 }
 
@@ -112,9 +121,19 @@ bool TextEncoder::Finish() {
 }
 
 bool TextEncoder::Encode(std::u16string_view units) {
-  bytes_.clear();
-  detail::AppendEncoded(units, charset_, bytes_);
-  if (!bytes_.empty() && !write_(bytes_)) stopped_ = true;
+  std::string_view bytes;
+  if (utf8_) {
+    if (utf8Room_ < 3 * units.size()) {
+      utf8Room_ = 3 * units.size();
+      utf8Bytes_ = std::make_unique_for_overwrite<char[]>(utf8Room_);
+    }
+    bytes = std::string_view(utf8Bytes_.get(), detail::EncodeUtf8(units, utf8Bytes_.get()));
+  } else {
+    bytes_.clear();
+    detail::AppendEncoded(units, charset_, bytes_);
+    bytes = bytes_;
+  }
+  if (!bytes.empty() && !write_(bytes)) stopped_ = true;
   return !stopped_;
 }
 

@@ -26,6 +26,10 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // becomes the three-byte form of its escape. Valid UTF-8 comes back as the very string given.
 std::string Utf8ToStorage(std::string&& bytes);
 
+// Writes the encoding of text at out, which has room for three bytes a unit (the most any unit
+// takes), and returns how many bytes it wrote.
+std::size_t EncodeUtf8(std::u16string_view text, char* out);
+
 // Appends the encoding of text to out; CR and LF are characters like any other.
 void AppendUtf8(std::u16string_view text, std::string& out);
 

@@ -1,8 +1,13 @@
 // UTF-8 by hand: strict decoding (no overlong forms, no encoded surrogates, nothing above
 // U+10FFFF) so that every byte outside a valid sequence becomes an escape and comes back.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text_codecs.h"
 
@@ -37,17 +42,46 @@ int ValidSequenceLength(const unsigned char* in, std::size_t left) {
   return 0;
 }
 
-// One pass over the text that either counts the bytes (out == nullptr) or writes them, so the
-// output is sized once and exactly: a 100 MB text must not be built by appending byte by byte.
-std::size_t Utf8Pass(std::u16string_view text, char* out) {
+}  // namespace
+
+std::size_t EncodeUtf8(std::u16string_view text, char* out) {
   const char16_t* in = text.data();
   const std::size_t size = text.size();
   std::size_t written = 0;
-  auto put = [&](unsigned value) {
-    if (out != nullptr) out[written] = static_cast<char>(value);
-    ++written;
-  };
+  auto put = [&](unsigned value) { out[written++] = static_cast<char>(value); };
   for (std::size_t i = 0; i < size;) {
+    // Runs of ASCII, several units at a time: most text is mostly ASCII.
+#if defined(__SSE2__)
+    while (size - i >= 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+      if (_mm_movemask_epi8(
+              _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                              _mm_setzero_si128())) != 0xFFFF) {
+        break;
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + written), _mm_packus_epi16(units, units));
+      written += 8;
+      i += 8;
+    }
+#endif
+    while (size - i >= 4) {
+      std::uint64_t units;
+      std::memcpy(&units, in + i, sizeof units);
+      if ((units & 0xFF80FF80FF80FF80ULL) != 0) break;
+      const auto bytes =
+          static_cast<std::uint32_t>((units & 0xFF) | ((units >> 8) & 0xFF00) |
+                                     ((units >> 16) & 0xFF0000) | ((units >> 24) & 0xFF000000));
+      // On a little-endian machine the four bytes lie in memory in the order of the units;
+      // elsewhere they are written one by one.
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out + written, &bytes, sizeof bytes);
+      } else {
+        for (int k = 0; k < 4; ++k) out[written + k] = static_cast<char>(in[i + k]);
+      }
+      written += 4;
+      i += 4;
+    }
+    if (i == size) break;
     const char16_t unit = in[i];
     if (unit < 0x80) {
       put(unit);
@@ -79,6 +113,8 @@ std::size_t Utf8Pass(std::u16string_view text, char* out) {
   }
   return written;
 }
+
+namespace {
 
 // Where the first byte that valid UTF-8 does not allow lies, or size when there is none. Runs of
 // ASCII go sixteen bytes at a time: most text is mostly ASCII.
@@ -185,10 +221,11 @@ std::u16string DecodeUtf8(std::string_view bytes) {
 }
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
+  // Texts come here a stretch at a time (see TextEncoder), so room for the most they can take
+  // costs little, and the text is walked once.
   const std::size_t start = out.size();
-  const std::size_t length = Utf8Pass(text, nullptr);
-  out.resize(start + length);
-  Utf8Pass(text, out.data() + start);
+  out.resize(start + 3 * text.size());
+  out.resize(start + EncodeUtf8(text, out.data() + start));
 }
 
 }  // namespace editor::detail

@@ -9,7 +9,9 @@
 // or pasted is written the same way. Any other lone surrogate, and every character the
 // character set cannot hold, is written as '?'.
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,9 +61,12 @@ class TextEncoder {
   bool Encode(std::u16string_view units);
 
   Charset charset_;
+  bool utf8_;
   ByteWriter write_;
   std::u16string held_;  // the end of the text so far, which the next piece may still change
   std::string bytes_;
+  std::unique_ptr<char[]> utf8Bytes_;  // grows only: no clearing for every piece
+  std::size_t utf8Room_ = 0;
   bool stopped_ = false;
 };
 
