@@ -1,6 +1,8 @@
 #include "text/text_buffer.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,10 @@
 namespace text {
 
 namespace {
+
+// A count the engine keeps in 64 bits, as the window interface counts: in a 32-bit build no
+// document in memory comes near the difference.
+std::size_t Units(std::uint64_t count) { return static_cast<std::size_t>(count); }
 
 // One replacement, kept as pieces of the append-only buffers rather than as text: undoing the
 // deletion of 100 MB costs a few pieces, not a copy.
@@ -150,13 +156,13 @@ Range TextBuffer::Replace(Range range, std::u16string_view text, EditKind kind) 
   State& state = *state_;
   Edit edit;
   edit.start = std::min(range.start, Length());
-  edit.removedUnits = std::min(range.length, Length() - edit.start);
-  if (edit.removedUnits == 0 && text.empty()) return Range{edit.start, 0};
+  edit.removedUnits = std::min<std::uint64_t>(range.length, Length() - edit.start);
+  if (edit.removedUnits == 0 && text.empty()) return Range{Units(edit.start), 0};
   edit.inserted = state.tree.Add(ToStorageForm(text));
   edit.insertedUnits = text.size();
   edit.removed = state.tree.Replace(edit.start, edit.removedUnits, edit.inserted);
   state.redo.clear();
-  const Range result{edit.start, edit.insertedUnits};
+  const Range result{Units(edit.start), Units(edit.insertedUnits)};
   if (state.stepDepth > 0) {
     state.undo.back().edits.push_back(std::move(edit));
   } else if (!state.ContinueRun(kind, edit)) {
@@ -203,7 +209,7 @@ std::optional<Range> TextBuffer::Undo() {
   for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
     state.tree.Replace(edit->start, edit->insertedUnits, edit->removed);
   }
-  const Range restored{step.edits.front().start, step.edits.front().removedUnits};
+  const Range restored{Units(step.edits.front().start), Units(step.edits.front().removedUnits)};
   state.redo.push_back(std::move(step));
   return restored;
 }
@@ -218,7 +224,7 @@ std::optional<Range> TextBuffer::Redo() {
   for (const Edit& edit : step.edits) {
     state.tree.Replace(edit.start, edit.removedUnits, edit.inserted);
   }
-  const Range redone{step.edits.back().start, step.edits.back().insertedUnits};
+  const Range redone{Units(step.edits.back().start), Units(step.edits.back().insertedUnits)};
   state.undo.push_back(std::move(step));
   return redone;
 }
