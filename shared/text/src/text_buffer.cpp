@@ -13,8 +13,8 @@ namespace text {
 
 namespace {
 
-// A count the engine keeps in 64 bits, as the window interface counts: in a 32-bit build no
-// document in memory comes near the difference.
+// The engine counts in 64 bits and the window interface's ranges in size_t; no document that
+// fits in a 32-bit build's memory overflows the narrower count.
 std::size_t Units(std::uint64_t count) { return static_cast<std::size_t>(count); }
 
 // One replacement, kept as pieces of the append-only buffers rather than as text: undoing the
