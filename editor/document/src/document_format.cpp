@@ -1,34 +1,56 @@
 #include "document/document_format.h"
 
-#include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
 #include "text/storage_form.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace editor {
 namespace {
 
-// In the storage form, as in UTF-8, a CR or LF byte is always that character.
+// In the storage form, as in UTF-8, a CR or LF byte is always that character. One pass, sixteen
+// bytes at a time where the processor allows: the file may be a gigabyte.
 LineBreak MostFrequentBreak(std::string_view storage) {
-  const std::size_t lf = static_cast<std::size_t>(std::count(storage.begin(), storage.end(), '\n'));
+  const char* const data = storage.data();
+  const std::size_t size = storage.size();
   std::size_t cr = 0;
+  std::size_t lf = 0;
   std::size_t crLf = 0;
-  for (const char *at = storage.data(), *const end = storage.data() + storage.size();;) {
-    const void* found = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
-    if (found == nullptr) break;
-    at = static_cast<const char*>(found) + 1;
-    if (at < end && *at == '\n') {
-      ++crLf;
-    } else {
-      ++cr;
-    }
+  std::size_t at = 0;
+  bool crBefore = false;  // the byte before `at` is a CR
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  for (; size - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const auto crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs)));
+    const auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lfs)));
+    cr += static_cast<std::size_t>(std::popcount(crMask));
+    lf += static_cast<std::size_t>(std::popcount(lfMask));
+    crLf += static_cast<std::size_t>(std::popcount(crMask & (lfMask >> 1))) +
+            ((crBefore && (lfMask & 1) != 0) ? 1 : 0);
+    crBefore = (crMask & 0x8000) != 0;
   }
+#endif
+  for (; at < size; ++at) {
+    if (data[at] == '\r') ++cr;
+    if (data[at] == '\n') {
+      ++lf;
+      if (crBefore) ++crLf;
+    }
+    crBefore = data[at] == '\r';
+  }
+  const std::size_t loneCr = cr - crLf;
   const std::size_t loneLf = lf - crLf;
-  if (crLf >= loneLf && crLf >= cr) return LineBreak::CrLf;
-  return loneLf >= cr ? LineBreak::Lf : LineBreak::Cr;
+  if (crLf >= loneLf && crLf >= loneCr) return LineBreak::CrLf;
+  return loneLf >= loneCr ? LineBreak::Lf : LineBreak::Cr;
 }
 
 std::optional<LineBreak> FinalBreak(std::string_view storage) {

@@ -145,6 +145,28 @@ INSTANTIATE_TEST_SUITE_P(
         Opened{"NoBreakSpaceKept", "\xC2\xA0\n", u"\u00A0", LineBreak::Lf, LineBreak::Lf}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The most frequent break of files long enough to be counted in blocks, with a CR LF across every
+// possible place where one block ends and the next begins.
+TEST(OpenedDocumentLineBreak, IsTheMostFrequentWhereverTheBreaksFall) {
+  struct Mix {
+    int crLf, lf, cr;
+    LineBreak expected;
+  };
+  for (const Mix mix : {Mix{5, 4, 4, LineBreak::CrLf}, Mix{4, 5, 4, LineBreak::Lf},
+                        Mix{4, 4, 5, LineBreak::Cr}, Mix{5, 5, 5, LineBreak::CrLf},
+                        Mix{3, 5, 5, LineBreak::Lf}, Mix{0, 0, 0, LineBreak::CrLf}}) {
+    for (std::size_t padding = 0; padding < 40; ++padding) {
+      std::string file(padding, 'x');
+      for (int i = 0; i < mix.crLf; ++i) file += std::string(13 + i, 'a') + "\r\n";
+      for (int i = 0; i < mix.lf; ++i) file += std::string(7 + i, 'b') + "\n";
+      for (int i = 0; i < mix.cr; ++i) file += std::string(11 + i, 'c') + "\r";
+      file += "end";
+      ASSERT_EQ(DecodeDocument(file, Utf8Charset()).lineBreak, mix.expected)
+          << mix.crLf << " " << mix.lf << " " << mix.cr << " after " << padding;
+    }
+  }
+}
+
 struct Saved {
   const char* name;
   std::u16string text;
