@@ -54,7 +54,7 @@ class TextEncoder {
   TextEncoder(Charset charset, ByteWriter write);
   // False once write has returned false; nothing more is written then.
   bool Append(std::u16string_view units);
-  // Writes what was held back; the encoder can be used for another text afterwards.
+  // Writes what was held back at the end of the text.
   bool Finish();
 
  private:

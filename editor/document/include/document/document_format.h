@@ -31,7 +31,7 @@ struct Document {
   // The file's characters exactly, without the final line break Open hides.
   text::TextBuffer text;
   // The file's most frequent line break: CR LF on a tie with it, LF on a tie of LF and CR, and
-  // CR LF for new documents and files without any. Enter inserts it, and a save appends it to
+  // CR LF for new documents and files without any. New lines take it, and a save appends it to
   // a text that came without a final break.
   LineBreak lineBreak = LineBreak::CrLf;
   // The line break Open hid at the end of the file, which a save appends again; none for a file
