@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -9,36 +10,6 @@
 #include "text_codecs.h"
 
 namespace editor {
-namespace {
-
-// Marks that a character set may join to the letter before them (one code for "a" and an acute
-// accent): a piece of text is never cut before one.
-bool IsCombiningMark(char16_t unit) {
-  return (unit >= 0x0300 && unit <= 0x036F) || (unit >= 0x1AB0 && unit <= 0x1AFF) ||
-         (unit >= 0x1DC0 && unit <= 0x1DFF) || (unit >= 0x20D0 && unit <= 0x20FF) ||
-         (unit >= 0x3099 && unit <= 0x309A) || (unit >= 0xFE20 && unit <= 0xFE2F);
-}
-
-// A text longer than this without an ASCII character is cut elsewhere (see LastCut).
-constexpr std::size_t kMaxHeldUnits = std::size_t{1} << 20;
-
-// Where the text may be cut so that both sides encode as they would within the whole: before an
-// ASCII character, which no character set joins to what precedes it and before which a
-// converter with shift states goes back to its initial state anyway. Failing that, in a long
-// stretch without one, before anything but the second half of a surrogate pair or a mark.
-// 0 when it must not be cut yet.
-std::size_t LastCut(std::u16string_view text) {
-  for (std::size_t i = text.size(); i-- > 0;) {
-    if (text[i] < 0x80) return i;
-  }
-  if (text.size() < kMaxHeldUnits) return 0;
-  for (std::size_t i = text.size(); i-- > 1;) {
-    if (!detail::IsLowSurrogate(text[i]) && !IsCombiningMark(text[i])) return i;
-  }
-  return 0;
-}
-
-}  // namespace
 
 Charset Utf8Charset() { return Charset{"UTF-8"}; }
 
@@ -86,38 +57,44 @@ std::string EncodeText(std::u16string_view text, const Charset& charset) {
   return bytes;
 }
 
-TextEncoder::TextEncoder(Charset charset, ByteWriter write)
-    : charset_(std::move(charset)), utf8_(IsUtf8(charset_)), write_(std::move(write)) {}
+TextEncoder::TextEncoder(const Charset& charset, ByteWriter write)
+    : utf8_(IsUtf8(charset)), write_(std::move(write)) {
+  if (utf8_) return;
+  if (std::optional<detail::PieceEncoder> converter = detail::OpenSystemEncoder(charset.name)) {
+    appendConverted_ = std::move(converter->append);
+    finishConverted_ = std::move(converter->finish);
+  } else {
+    utf8_ = true;  // a character set the converter does not know is written as UTF-8
+  }
+}
 
 bool TextEncoder::Append(std::u16string_view units) {
   if (stopped_) return false;
-  if (!held_.empty()) {
-    // What was held back goes out with the piece's start up to its first place to cut, so that
-    // only a few units are ever copied.
-    std::size_t first = 0;
-    while (first < units.size() && units[first] >= 0x80) ++first;
-    held_ += units.substr(0, first);
-    units.remove_prefix(first);
-    if (units.empty() && held_.size() < kMaxHeldUnits) return true;
-    const std::size_t cut = units.empty() ? LastCut(held_) : held_.size();
-    if (cut > 0 && !Encode(std::u16string_view(held_).substr(0, cut))) return false;
-    held_.erase(0, cut);
-    if (!held_.empty()) {
-      held_ += units;
-      return true;
-    }
+  if (units.empty()) return true;
+  if (heldHigh_ != 0) {
+    const char16_t pair[2] = {std::exchange(heldHigh_, 0), units[0]};
+    const bool joined = detail::IsLowSurrogate(units[0]);
+    if (!Encode(std::u16string_view(pair, joined ? 2 : 1))) return false;
+    if (joined) units.remove_prefix(1);
   }
-  const std::size_t cut = LastCut(units);
-  if (cut > 0 && !Encode(units.substr(0, cut))) return false;
-  held_.assign(units.substr(cut));
-  return true;
+  if (!units.empty() && detail::IsHighSurrogate(units.back())) {
+    heldHigh_ = units.back();
+    units.remove_suffix(1);
+  }
+  return units.empty() || Encode(units);
 }
 
 bool TextEncoder::Finish() {
   if (stopped_) return false;
-  const bool written = held_.empty() || Encode(held_);
-  held_.clear();
-  return written;
+  if (heldHigh_ != 0) {
+    const char16_t high = std::exchange(heldHigh_, 0);
+    if (!Encode(std::u16string_view(&high, 1))) return false;
+  }
+  if (!finishConverted_) return true;
+  bytes_.clear();
+  finishConverted_(bytes_);
+  if (!bytes_.empty() && !write_(bytes_)) stopped_ = true;
+  return !stopped_;
 }
 
 bool TextEncoder::Encode(std::u16string_view units) {
@@ -130,7 +107,7 @@ bool TextEncoder::Encode(std::u16string_view units) {
     bytes = std::string_view(utf8Bytes_.get(), detail::EncodeUtf8(units, utf8Bytes_.get()));
   } else {
     bytes_.clear();
-    detail::AppendEncoded(units, charset_, bytes_);
+    appendConverted_(units, bytes_);
     bytes = bytes_;
   }
   if (!bytes.empty() && !write_(bytes)) stopped_ = true;

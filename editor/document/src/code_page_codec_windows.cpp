@@ -176,16 +176,30 @@ bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
 }
 
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out) {
-  const std::optional<CodePage> codePage = FindCodePage(charset);
-  if (!codePage) return false;
-
-  // No code page of one- and two-byte characters holds a character beyond U+FFFF; one '?' for
-  // it, as iconv writes, where the platform would write one for each half.
-  EncodeInRuns(
-      text, SurrogatePairs::OneQuestionMark,
-      [&codePage](std::u16string_view run, std::string& to) { AppendRun(*codePage, run, to); },
-      out);
+  const std::optional<PieceEncoder> encoder = OpenSystemEncoder(charset);
+  if (!encoder) return false;
+  encoder->append(text, out);
   return true;
+}
+
+std::optional<PieceEncoder> OpenSystemEncoder(const std::string& charset) {
+  const std::optional<CodePage> codePage = FindCodePage(charset);
+  if (!codePage) return std::nullopt;
+  // The platform's conversion keeps no state between calls; a text in pieces is simply each
+  // piece converted.
+  return PieceEncoder{.append =
+                          [codePage = *codePage](std::u16string_view piece, std::string& out) {
+                            // No code page of one- and two-byte characters holds a character beyond
+                            // U+FFFF; one '?' for it, as iconv writes, where the platform would
+                            // write one for each half.
+                            EncodeInRuns(
+                                piece, SurrogatePairs::OneQuestionMark, true,
+                                [&codePage](std::u16string_view run, bool, std::string& to) {
+                                  AppendRun(codePage, run, to);
+                                },
+                                out);
+                          },
+                      .finish = [](std::string&) {}};
 }
 
 }  // namespace editor::detail

@@ -16,11 +16,13 @@ enum class SurrogatePairs {
   OneQuestionMark,  // it has no such character: one '?' for the pair, not one for each half
 };
 
-// appendRun(std::u16string_view run, std::string& out) encodes one run onto out. A lone
-// surrogate that stands for an undecodable byte is written as that byte; any other as '?'.
+// appendRun(std::u16string_view run, bool flush, std::string& out) encodes one run onto out,
+// and with flush returns the converter to its initial state after it (before a byte written
+// here, and at the end of the text where endOfText says this is it). A lone surrogate that
+// stands for an undecodable byte is written as that byte; any other as '?'.
 template <typename AppendRun>
-void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, AppendRun&& appendRun,
-                  std::string& out) {
+void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, bool endOfText,
+                  AppendRun&& appendRun, std::string& out) {
   out.reserve(out.size() + text.size() + 8);
   const std::size_t size = text.size();
   std::size_t runStart = 0;
@@ -29,7 +31,7 @@ void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, AppendRun&& ap
     const char16_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
       if (pairs == SurrogatePairs::OneQuestionMark) {
-        appendRun(text.substr(runStart, i - runStart), out);
+        appendRun(text.substr(runStart, i - runStart), true, out);
         out += '?';
         i += 2;
         runStart = i;
@@ -37,7 +39,7 @@ void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, AppendRun&& ap
         i += 2;
       }
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      appendRun(text.substr(runStart, i - runStart), out);
+      appendRun(text.substr(runStart, i - runStart), true, out);
       out += IsByteEscape(unit) ? static_cast<char>(unit & 0xFF) : '?';
       ++i;
       runStart = i;
@@ -45,7 +47,7 @@ void EncodeInRuns(std::u16string_view text, SurrogatePairs pairs, AppendRun&& ap
       ++i;
     }
   }
-  appendRun(text.substr(runStart), out);
+  appendRun(text.substr(runStart), endOfText, out);
 }
 
 }  // namespace editor::detail

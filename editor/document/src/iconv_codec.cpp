@@ -31,10 +31,11 @@ Conversion OpenConversion(const char* to, const char* from) {
   return Conversion(descriptor == reinterpret_cast<iconv_t>(-1) ? nullptr : descriptor);
 }
 
-// Converts one run of text that holds no lone surrogate, appending to out.
-// A character the character set cannot hold is written as '?'.
-void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
-  if (run.empty()) return;
+// Converts one run of text that holds no lone surrogate, appending to out, and with flush returns
+// the conversion to its initial state at its end. A character the character set cannot hold is
+// written as '?'.
+void AppendRun(iconv_t conversion, std::u16string_view run, bool flush, std::string& out) {
+  if (run.empty() && !flush) return;
   auto* in = reinterpret_cast<char*>(const_cast<char16_t*>(run.data()));
   std::size_t inLeft = run.size() * sizeof(char16_t);
   std::size_t used = out.size();
@@ -43,8 +44,9 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
     char* outPtr = out.data() + used;
     std::size_t outLeft = out.size() - used;
     // With the input used up, one more call returns the conversion to its initial shift state,
-    // so that what follows the run ('?', an escaped byte, the next piece) starts from it.
+    // so that what follows the run ('?', an escaped byte, another text) starts from it.
     const bool flushing = inLeft == 0;
+    if (flushing && !flush) break;
     const std::size_t result = flushing ? iconv(conversion, nullptr, nullptr, &outPtr, &outLeft)
                                         : iconv(conversion, &in, &inLeft, &outPtr, &outLeft);
     const int error = errno;
@@ -77,10 +79,13 @@ void AppendRun(iconv_t conversion, std::u16string_view run, std::string& out) {
 }
 
 // Text with escapes and lone surrogates, through the encoder; see AppendEncoded.
-void AppendConverted(iconv_t descriptor, std::u16string_view text, std::string& out) {
+void AppendConverted(iconv_t descriptor, std::u16string_view text, bool endOfText,
+                     std::string& out) {
   EncodeInRuns(
-      text, SurrogatePairs::InRun,
-      [descriptor](std::u16string_view run, std::string& to) { AppendRun(descriptor, run, to); },
+      text, SurrogatePairs::InRun, endOfText,
+      [descriptor](std::u16string_view run, bool flush, std::string& to) {
+        AppendRun(descriptor, run, flush, to);
+      },
       out);
 }
 
@@ -200,7 +205,7 @@ std::u16string DecodeCharacterByCharacter(iconv_t decoder, iconv_t encoder,
 bool SavesBackTo(iconv_t encoder, std::u16string_view text, std::string_view bytes) {
   std::string encoded;
   iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-  AppendConverted(encoder, text, encoded);
+  AppendConverted(encoder, text, true, encoded);
   return encoded == bytes;
 }
 
@@ -267,8 +272,20 @@ std::u16string DecodeExactly(iconv_t from, iconv_t to, std::string_view bytes,
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out) {
   const Conversion conversion = OpenConversion(charset.c_str(), kNativeUtf16);
   if (!conversion) return false;
-  AppendConverted(static_cast<iconv_t>(conversion.get()), text, out);
+  AppendConverted(static_cast<iconv_t>(conversion.get()), text, true, out);
   return true;
+}
+
+std::optional<PieceEncoder> OpenSystemEncoder(const std::string& charset) {
+  auto conversion = std::make_shared<Conversion>(OpenConversion(charset.c_str(), kNativeUtf16));
+  if (!*conversion) return std::nullopt;
+  const auto descriptor = static_cast<iconv_t>(conversion->get());
+  return PieceEncoder{.append =
+                          [conversion, descriptor](std::u16string_view piece, std::string& out) {
+                            AppendConverted(descriptor, piece, false, out);
+                          },
+                      .finish = [conversion, descriptor](
+                                    std::string& out) { AppendRun(descriptor, {}, true, out); }};
 }
 
 bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,

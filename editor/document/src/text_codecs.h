@@ -4,6 +4,7 @@
 // set: iconv on Linux, the platform's code pages on Windows.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,19 @@ using UnitSink = std::function<void(std::u16string_view units)>;
 bool DecodeWithSystemCodec(std::string_view bytes, const std::string& charset,
                            const UnitSink& sink);
 bool AppendWithSystemCodec(std::u16string_view text, const std::string& charset, std::string& out);
+
+// Encodes one text handed over in consecutive pieces, keeping the converter's state from one
+// piece to the next (a shift state, a letter that waits for the mark it may join), so that the
+// bytes are those of the whole text converted at once. A piece must not end between the halves
+// of a surrogate pair.
+struct PieceEncoder {
+  std::function<void(std::u16string_view piece, std::string& out)> append;
+  // The end of the text: the converter goes back to its initial state.
+  std::function<void(std::string& out)> finish;
+};
+
+// nullopt when the system's converter does not know the character set.
+std::optional<PieceEncoder> OpenSystemEncoder(const std::string& charset);
 
 // Dispatches to the two above; a character set the converter does not know is taken as UTF-8.
 void AppendEncoded(std::u16string_view text, const Charset& charset, std::string& out);

@@ -205,9 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The text box hands its text over in stretches of its own choosing; a stretch may end inside a
-// CR LF or a surrogate pair, and the file must not show where.
+// CR LF, a surrogate pair or a character set's shift state, and the file must not show where.
 TEST(SavedDocumentInStretches, EveryCutGivesTheBytesOfTheWhole) {
-  const std::u16string text = u"a\r\n\U0001D11E\u00e9\xDC80\r\xD800z\u3042";
+  // The yen sign puts ISO-2022-JP into a shift state of its own that the "c" after it keeps.
+  const std::u16string text = u"a\r\n\U0001D11E\u00e9\xDC80\r\xD800z\u3042\u00A5c\u67E5";
   for (const char* name : {"UTF-8", "ISO-8859-1", "EUC-JP", "ISO-2022-JP"}) {
     const Charset charset{name};
     const std::string whole = EncodeDocument(ReaderOf(text), LineBreak::CrLf, charset);

@@ -47,11 +47,12 @@ std::string EncodeText(std::u16string_view text, const Charset& charset);
 using ByteWriter = std::function<bool(std::string_view bytes)>;
 
 // Encodes a text handed over in consecutive pieces and passes the bytes on to write as it goes,
-// the same bytes EncodeText gives for the whole: a surrogate pair, or a letter and the mark a
-// character set joins to it, may be cut between two pieces.
+// the same bytes EncodeText gives for the whole: a surrogate pair may be cut between two pieces,
+// and the converter's state (a shift state, a letter that waits for the mark it may join) goes
+// on from one piece to the next.
 class TextEncoder {
  public:
-  TextEncoder(Charset charset, ByteWriter write);
+  TextEncoder(const Charset& charset, ByteWriter write);
   // False once write has returned false; nothing more is written then.
   bool Append(std::u16string_view units);
   // Writes what was held back at the end of the text.
@@ -60,10 +61,12 @@ class TextEncoder {
  private:
   bool Encode(std::u16string_view units);
 
-  Charset charset_;
   bool utf8_;
   ByteWriter write_;
-  std::u16string held_;  // the end of the text so far, which the next piece may still change
+  // The system's converter, for character sets other than UTF-8.
+  std::function<void(std::u16string_view piece, std::string& out)> appendConverted_;
+  std::function<void(std::string& out)> finishConverted_;
+  char16_t heldHigh_ = 0;  // the first half of a pair whose second half is in the next piece
   std::string bytes_;
   std::unique_ptr<char[]> utf8Bytes_;  // grows only: no clearing for every piece
   std::size_t utf8Room_ = 0;
