@@ -101,10 +101,13 @@ window_is_mapped() {
   [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]
 }
 
-# Prints the window's icon as xprop draws it; fails when the window carries none.
+# Prints the window's icon as xprop draws it; fails when the window carries none within 5 s.
+# The programs give their first window its icon just after it is painted.
 window_icon() {
-  local icon
-  icon=$(xprop -id "$1" _NET_WM_ICON)
+  local icon tries=0
+  while icon=$(xprop -id "$1" _NET_WM_ICON) && [[ $icon != *"Icon ("* ]] && ((tries++ < 50)); do
+    sleep 0.1
+  done
   [[ $icon == *"Icon ("* ]] || fail "window $1 carries no icon"
   echo "$icon"
 }

@@ -36,10 +36,13 @@ struct ProfilerTest : testing::Test {
     DeliverPendingEvents();
   }
 
-  // As the program starts: Form2, shown and taking the keys.
+  // As the program starts: Form2, shown, painted and taking the keys, with what waits for the
+  // first paint (the drive list) done.
   Form2* ShowForm2() {
     Form2* form = windows.ShowForm2();
     EXPECT_TRUE(ShowActive(form->window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(win::test::WidgetOf(form->window)));
+    DeliverPendingEvents();
     return form;
   }
 

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   const auto* drives =
       qobject_cast<QComboBox*>(win::test::WidgetOf(win::AddDriveList(window, {0, 0, 4335, 315})));
   if (drives == nullptr) return 1;
+  // The list is filled once a window has been painted.
+  win::ShowWindow(window);
+  for (int i = 0; i < 100 && drives->count() == 0; ++i) win::ProcessPendingEvents(*app);
   for (int i = 0; i < drives->count(); ++i)
     std::printf("%s\n", drives->itemText(i).toLocal8Bit().constData());
   win::CloseWindow(window);

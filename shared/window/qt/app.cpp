@@ -37,7 +37,10 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // The App decides when the program ends (no window left), not the toolkit: a handler may
   // hide its last window and then create another.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QGuiApplication::setWindowIcon(qt::LookupIcon(info.internalName));
+  // The icon in all its sizes costs the start-up more than anything else the toolkit does;
+  // the first window shows without it and the window manager is told a moment later.
+  qt::AfterFirstPaint(
+      *app, [name = info.internalName] { QGuiApplication::setWindowIcon(qt::LookupIcon(name)); });
   qt::PrepareFonts();
   qt::InstallAccessibility();
   return app;
@@ -79,6 +82,21 @@ void ScheduleLastWindowCheck(App& app) {
   Post(app, [&app] {
     if (app.windows.empty() && app.loop) app.loop->exit(0);
   });
+}
+
+void AfterFirstPaint(App& app, std::function<void()> call) {
+  if (app.painted) {
+    Post(app, std::move(call));
+  } else {
+    app.afterFirstPaint.push_back(std::move(call));
+  }
+}
+
+void WindowPainted(App& app) {
+  if (app.painted) return;
+  app.painted = true;
+  // Queued behind the paint, so that the painted window reaches the screen before they run.
+  for (auto& call : std::exchange(app.afterFirstPaint, {})) Post(app, std::move(call));
 }
 
 }  // namespace qt

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct App {
   std::vector<Window*> windows;
   // The loop of the innermost RunMessageLoop, if one runs.
   QEventLoop* loop = nullptr;
+  // Start-up work that the first window does not need waits here until a window of the App
+  // has been painted, so that the user sees the window first.
+  bool painted = false;
+  std::vector<std::function<void()>> afterFirstPaint;
 };
 
 namespace qt {
@@ -27,6 +32,13 @@ namespace qt {
 // window remains. Checked later rather than now because the handler that closed this window
 // may still create or show another.
 void ScheduleLastWindowCheck(App& app);
+
+// Runs the call on the window thread once a window of the App has been painted and put on the
+// screen: queued at once when one has been, else after that first paint.
+void AfterFirstPaint(App& app, std::function<void()> call);
+
+// A window of the App was painted; what waited for it is queued (once).
+void WindowPainted(App& app);
 
 }  // namespace qt
 }  // namespace win

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QStorageInfo>
 #include <QStringList>
 
+#include "app_state.h"
 #include "control_state.h"
 #include "twips.h"
 
@@ -63,8 +65,12 @@ DriveList* AddDriveList(Window* window, const TwipsRect& rect) {
   auto state = std::make_unique<DriveListState>();
   auto* combo = new QComboBox(window->client);
   state->widget = combo;
-  combo->addItems(DriveEntries());
   combo->setGeometry(qt::ToPixels(rect));
+  // Asking every mounted file system whether it is there (a network one may be slow to say)
+  // waits until the first window is on the screen.
+  qt::AfterFirstPaint(*window->app, [list = QPointer<QComboBox>(combo)] {
+    if (list) list->addItems(DriveEntries());
+  });
   return qt::AttachToWindow(window, std::move(state));
 }
 

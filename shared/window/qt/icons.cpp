@@ -5,15 +5,35 @@
 
 namespace win::qt {
 
+namespace {
+
+QIcon FromResources(const QString& name) {
+  for (const char* suffix : {".png", ".svg"}) {
+    const QString path = ":/icons/" + name + suffix;
+    // A "@2x" rendering beside the PNG is picked up with it for high-DPI screens.
+    if (QFile::exists(path)) return QIcon(path);
+  }
+  return {};
+}
+
+}  // namespace
+
 QIcon LookupIcon(const std::string& name) {
   if (name.empty()) return QGuiApplication::windowIcon();
   const QString qname = QString::fromStdString(name);
   QIcon icon = QIcon::fromTheme(qname);
   if (!icon.isNull()) return icon;
-  for (const char* suffix : {".png", ".svg"}) {
-    const QString path = ":/icons/" + qname + suffix;
-    if (QFile::exists(path)) return QIcon(path);
-  }
+  icon = FromResources(qname);
+  if (!icon.isNull()) return icon;
+  return QGuiApplication::windowIcon();
+}
+
+QIcon LookupPicture(const std::string& name) {
+  const QString qname = QString::fromStdString(name);
+  QIcon icon = FromResources(qname);
+  if (!icon.isNull()) return icon;
+  icon = QIcon::fromTheme(qname);
+  if (!icon.isNull()) return icon;
   return QGuiApplication::windowIcon();
 }
 

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "app_state.h"
 #include "back_color.h"
 #include "control_state.h"
 #include "icons.h"
@@ -23,7 +24,10 @@ PictureBox* AddPictureBox(Window* window, const PictureBoxOptions& options) {
   picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   picture->setFrameStyle(options.border ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
   if (options.backColor) qt::SetBackColor(picture, *options.backColor);
-  const QIcon icon = qt::LookupIcon(options.icon);
+  // Without a name: the program's own icon, looked up by the program's name rather than taken
+  // from the App, whose icon is only set after the first window is painted.
+  const QIcon icon =
+      qt::LookupPicture(options.icon.empty() ? window->app->info.internalName : options.icon);
   // The pixmap is asked for at the screen's scale, so it stays sharp on high-DPI screens.
   const QPixmap pixmap = icon.pixmap(QSize(IconPixels, IconPixels), picture->devicePixelRatioF());
   picture->setPixmap(pixmap);

@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <algorithm>
 #include <optional>
@@ -65,6 +66,11 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
   PlaceChildren(event->size());
 }
 
+void WindowWidget::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  WindowPainted(*window_->app);
+}
+
 void WindowWidget::closeEvent(QCloseEvent* event) {
   event->accept();
   Destroy(window_.get());
@@ -109,7 +115,9 @@ Window* AddWindow(App& app, const WindowOptions& options) {
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint);
   }
-  widget->setWindowIcon(qt::LookupIcon(options.icon));
+  // Without a name of its own the window takes the App's icon, which comes after the first
+  // paint.
+  if (!options.icon.empty()) widget->setWindowIcon(qt::LookupIcon(options.icon));
   widget->Arrange();
   app.windows.push_back(window);
   // Placed now rather than at first show, so that a load that places the window itself has

@@ -61,6 +61,7 @@ class WindowWidget final : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void PlaceChildren(const QSize& outer);

@@ -70,6 +70,9 @@ TEST_F(ProfilerTest, Form2WindowPictureDrivesAndTextBoxAreAsDesigned) {
             QFrame::NoFrame);
 
   auto* drives = static_cast<QComboBox*>(win::test::WidgetOf(form->Drive1));
+  EXPECT_EQ(drives->count(), 0) << "the drives are asked only once the window is on the screen";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  for (int i = 0; i < 50 && drives->count() == 0; ++i) DeliverPendingEvents();
   EXPECT_GT(drives->count(), 0) << "the root file system at least";
   EXPECT_FALSE(drives->isEditable());
 

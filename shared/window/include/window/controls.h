@@ -174,7 +174,8 @@ struct LineOptions {
 Line* AddLine(Window* window, const LineOptions& options);
 
 // The system's drives as the platform's drop-down drive list shows them (on Linux the
-// mounted file systems the user can reach).
+// mounted file systems the user can reach). The list is filled once the program's first window
+// has been painted, so that asking the drives never holds up the start.
 DriveList* AddDriveList(Window* window, const TwipsRect& rect);
 
 // ---- control arrays ----
