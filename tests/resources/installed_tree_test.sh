@@ -78,5 +78,12 @@ for program in "${programs[@]}"; do
     fail "$program: no scalable SVG icon"
 done
 
+# The editor loads its print support on the first job, from the library folder of its prefix.
+# shellcheck disable=SC2206
+modules=("$prefix"/lib*/ostiv/ostiv-print-support.so "$prefix"/lib/*/ostiv/ostiv-print-support.so)
+found=0
+for module in "${modules[@]}"; do [[ -f $module ]] && found=1; done
+((found)) || fail "the print support module is not installed under lib/.../ostiv/"
+
 ((failures == 0)) || exit 1
 echo "installed tree under a temporary prefix: ${#programs[@]} programs checked"
