@@ -1,6 +1,5 @@
 #include "fonts.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 
 namespace win::qt {
@@ -10,8 +9,9 @@ namespace {
 constexpr double DefaultPoints = 8.25;
 const char* const DefaultFamily = "MS Sans Serif";
 
+// A substitute is tried only when the family itself is missing, so there is no need to ask
+// first: asking has the font database built and each name matched before the first window.
 void Substitute(const QString& family, const QStringList& standIns) {
-  if (QFontDatabase::hasFamily(family)) return;
   QFont::insertSubstitutions(family, standIns);
 }
 
