@@ -1,0 +1,173 @@
+// Long work off the window thread: the window keeps painting and takes no input, a progress
+// dialog comes only for work that outlasts the delay, and what the work throws reaches the
+// caller.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "qt/test_access.h"
+#include "window/controls.h"
+#include "window/long_work.h"
+#include "window/platform_error.h"
+#include "window_fixture.h"
+
+namespace ostiv::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Counts the paint events the window's widgets receive.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* top) {
+    top->installEventFilter(this);
+    for (QWidget* child : top->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The visible top-level widgets other than `except`: the progress dialog, if one shows.
+QWidget* ShownDialog(QWidget* except) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top != except && top->isVisible()) return top;
+  }
+  return nullptr;
+}
+
+// Calls `tick` on the window thread every 20 ms while work runs; RunLongWork's own loop
+// delivers the calls.
+struct Ticker {
+  QTimer timer;
+  explicit Ticker(std::function<void()> tick) {
+    QObject::connect(&timer, &QTimer::timeout, std::move(tick));
+    timer.start(20);
+  }
+};
+
+struct LongWork : WindowTest {
+  win::TextBox* box = nullptr;
+  QWidget* top = nullptr;
+
+  void SetUp() override {
+    win::TextBoxOptions options;
+    options.rect = {120, 120, 4000, 2000};
+    options.multiLine = true;
+    box = win::AddTextBox(window, options);
+    top = win::test::WidgetOf(window);
+    ASSERT_TRUE(ShowActive());
+    win::SetFocus(box);
+  }
+};
+
+TEST_F(LongWork, SlowWorkShowsProgressAfterTheDelayWhileTheWindowKeepsPainting) {
+  PaintCounter counter(top);
+  const int paintsBefore = counter.paints;
+  std::atomic<bool> seen{false};
+  bool shownTooEarly = false;
+  QString title, text;
+  int barValue = -1;
+  const Clock::time_point start = Clock::now();
+  Ticker ticker([&] {
+    top->update();  // something to paint, as a blinking caret or a scrolled view would
+    QWidget* dialog = ShownDialog(top);
+    if (dialog && Clock::now() - start < win::kProgressDelay - 50ms) shownTooEarly = true;
+    if (dialog && counter.paints > paintsBefore + 2) {
+      title = dialog->windowTitle();
+      if (auto* label = dialog->findChild<QLabel*>()) text = label->text();
+      if (auto* bar = dialog->findChild<QProgressBar*>()) barValue = bar->value();
+      seen = true;
+    }
+  });
+  std::thread::id workThread;
+  win::RunLongWork(window, u"Reading a large file", [&](const win::ProgressReport& report) {
+    workThread = std::this_thread::get_id();
+    report(1, 4);
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (!seen && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  });
+
+  EXPECT_TRUE(seen) << "no progress dialog, or no painting, within 10 s";
+  EXPECT_FALSE(shownTooEarly) << "the dialog came before the delay";
+  EXPECT_NE(workThread, std::this_thread::get_id()) << "the work ran on the window thread";
+  EXPECT_EQ(title.toStdString(), "Ostiv Tests") << "the program's caption";
+  EXPECT_EQ(text.toStdString(), "Reading a large file");
+  EXPECT_EQ(barValue, 250) << "a quarter done, of 1000 steps";
+  EXPECT_EQ(ShownDialog(top), nullptr) << "the dialog goes with the work";
+}
+
+TEST_F(LongWork, QuickWorkShowsNoDialog) {
+  int dialogs = 0;
+  Ticker ticker([&] { dialogs += ShownDialog(top) != nullptr; });
+  int result = 0;
+  win::RunLongWork(window, u"Quick", [&](const win::ProgressReport&) { result = 42; });
+  EXPECT_EQ(result, 42);
+  // Long enough for a dialog that was left to its timer to show.
+  QTest::qWait(static_cast<int>(2 * win::kProgressDelay.count()));
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(ShownDialog(top), nullptr);
+}
+
+TEST_F(LongWork, WhatTheWorkThrowsReachesTheCaller) {
+  try {
+    win::RunLongWork(window, u"Failing", [](const win::ProgressReport&) {
+      std::this_thread::sleep_for(20ms);
+      throw win::PlatformError{61, u"Disk full"};
+    });
+    ADD_FAILURE() << "nothing thrown";
+  } catch (const win::PlatformError& error) {
+    EXPECT_EQ(error.number, 61);
+    EXPECT_EQ(error.description, u"Disk full");
+  }
+  // The window takes keys again afterwards.
+  QTest::keyClicks(win::test::WidgetOf(box), "ok");
+  EXPECT_EQ(win::Text(box), u"ok");
+}
+
+TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRuns) {
+  win::SetText(box, u"kept");
+  QWidget* edit = win::test::WidgetOf(box);
+  std::atomic<bool> tried{false};
+  int ticks = 0;
+  Ticker ticker([&] {
+    if (++ticks != 3) return;
+    // Typing, a click into the text, Ctrl+A and the close box.
+    QTest::keyClicks(edit, "typed");
+    QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    top->close();
+    tried = true;
+  });
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  });
+  ASSERT_TRUE(tried);
+  EXPECT_EQ(win::Text(box), u"kept");
+  EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
+  EXPECT_FALSE(closed) << "the close box was taken while the work ran";
+  EXPECT_TRUE(win::IsWindowVisible(window));
+
+  // And afterwards it takes them again.
+  QTest::keyClicks(edit, "!");
+  EXPECT_EQ(win::Text(box), u"!kept");
+}
+
+}  // namespace
+}  // namespace ostiv::test
