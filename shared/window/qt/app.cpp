@@ -3,7 +3,10 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
+#include <thread>
 #include <utility>
+
+#include <fontconfig/fontconfig.h>
 
 #include "accessibility.h"
 #include "app_state.h"
@@ -29,7 +32,11 @@ void AppDeleter::operator()(App* app) const {
 AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   AppPtr app(new App);
   app->info = info;
+  // Reading the font configuration and the system's font list takes about as long as the
+  // toolkit takes to start, and every window with text needs it: both are done at once.
+  std::thread fonts([] { FcInit(); });
   app->application = std::make_unique<QApplication>(argc, argv);
+  fonts.join();
   QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
   QGuiApplication::setDesktopFileName(
