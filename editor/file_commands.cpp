@@ -1,12 +1,17 @@
 #include "file_commands.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "document/document_file.h"
 #include "report_error.h"
+#include "text/storage_form.h"
+#include "window/long_work.h"
 #include "window/platform_error.h"
 #include "window/printer.h"
 
@@ -17,6 +22,46 @@ namespace {
 TextReader TextOf(const Form1& form) {
   return
       [box = form.Text1](const text::ChunkVisitor& visitor) { return win::ReadText(box, visitor); };
+}
+
+// The slow part of a command runs off the window thread, so that the window keeps painting; it
+// must not touch the text box, whose text goes in and out here, on the window thread.
+void RunSlowPart(Form1& form, std::u16string_view what, const std::function<void()>& work) {
+  form.services.longWork(form.window, what, [&work](const win::ProgressReport&) { work(); });
+}
+
+// What the progress dialog says about a file: its name without its folder.
+std::u16string Doing(std::u16string_view doing, std::u16string_view path) {
+  const std::size_t slash = path.find_last_of(u"/\\");
+  const std::u16string_view name =
+      slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+  return std::u16string(doing) + u" \u201C" + std::u16string(name) + u"\u201D\u2026";
+}
+
+// The box's text, taken out on the window thread in the text engine's compact form (about a
+// byte a character), for work that must not read the box itself.
+std::string CompactCopyOf(const Form1& form) {
+  text::StorageWriter writer;
+  win::ReadText(form.Text1, [&writer](std::u16string_view stretch) {
+    writer.Append(stretch);
+    return true;
+  });
+  return writer.Finish();
+}
+
+// Hands such a copy back in stretches, each cut before the first byte of a character.
+TextReader ReaderOfCompact(const std::string& bytes) {
+  return [&bytes](const text::ChunkVisitor& visitor) {
+    constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
+    const std::string_view all(bytes);
+    for (std::size_t at = 0; at < all.size();) {
+      std::size_t end = std::min(all.size(), at + kStretchBytes);
+      while (end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) ++end;
+      if (!visitor(text::FromStorageForm(all.substr(at, end - at)))) return false;
+      at = end;
+    }
+    return true;
+  };
 }
 
 }  // namespace
@@ -31,7 +76,10 @@ void Open(Form1& form) {
   win::ShowOpen(form.CommonDialog1);
   if (form.CommonDialog1.FileName.empty()) return;
 
-  auto opened = OpenDocument(NativePath(form.CommonDialog1.FileName), form.charset);
+  const std::string path = NativePath(form.CommonDialog1.FileName);
+  std::variant<Document, win::PlatformError> opened = win::PlatformError{};
+  RunSlowPart(form, Doing(u"Opening", form.CommonDialog1.FileName),
+              [&] { opened = OpenDocument(path, form.charset); });
   if (const auto* error = std::get_if<win::PlatformError>(&opened)) {
     ReportError(form, *error);
     return;
@@ -53,8 +101,13 @@ bool Save(Form1& form) {
   win::ShowSave(form.CommonDialog1);
   if (form.CommonDialog1.FileName.empty()) return false;
 
-  if (auto error = SaveDocument(NativePath(form.CommonDialog1.FileName), TextOf(form),
-                                AppendedBreak(form.lineBreak, form.finalBreak), form.charset)) {
+  const std::string path = NativePath(form.CommonDialog1.FileName);
+  const std::string text = CompactCopyOf(form);
+  const LineBreak appended = AppendedBreak(form.lineBreak, form.finalBreak);
+  std::optional<win::PlatformError> error;
+  RunSlowPart(form, Doing(u"Saving", form.CommonDialog1.FileName),
+              [&] { error = SaveDocument(path, ReaderOfCompact(text), appended, form.charset); });
+  if (error) {
     ReportError(form, *error);
     return false;
   }
@@ -71,7 +124,8 @@ void Print(Form1& form) {
     win::PrintText(form.services.printer, TextOf(form));
     // Set after the text went out, so it does not apply to this job.
     form.services.printer.setFontSize(28);
-    form.services.printer.endDoc();
+    // Laying out the pages and handing them to the print server is the slow part.
+    RunSlowPart(form, u"Printing\u2026", [&form] { form.services.printer.endDoc(); });
   } catch (const win::PlatformError& error) {
     ReportError(form, error);
   }

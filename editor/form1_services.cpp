@@ -11,6 +11,7 @@ Form1Services SystemServices(win::App& app) {
   services.fileChooser = win::SystemFileChooser();
   services.printer = win::DefaultPrinter(app, u"Ostiv Penmorrow");
   services.aboutBox = win::ShellAboutA;
+  services.longWork = win::RunLongWork;
   return services;
 }
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/charset.h"
@@ -469,6 +470,68 @@ TEST_F(DocumentCommands, APrinterErrorIsShownAndChangesNothing) {
   EXPECT_EQ(Text(), u"to paper");
   EXPECT_EQ(Status(), u"File opened");
   EXPECT_FALSE(closed);
+}
+
+// ---- the slow part off the window thread ----
+
+// Reading and decoding, encoding and writing, and ending the print job each run as long work,
+// off the window thread; the text box is read before and filled after, on the window thread.
+struct SlowParts : DocumentCommands {
+  struct Seen {
+    std::u16string what;
+    std::thread::id thread;
+    std::u16string textAfterWork;  // read on the window thread as the work returns
+    std::string fileAfterWork;
+    std::size_t printerCallsAfterWork = 0;
+  };
+  std::vector<Seen> seen;
+  fs::path file = folder / "slow-part.txt";
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    services.longWork = [this](win::Window* owner, std::u16string_view what,
+                               const std::function<void(const win::ProgressReport&)>& work) {
+      Seen one{std::u16string(what), {}, {}, {}, 0};
+      win::RunLongWork(owner, what, [&](const win::ProgressReport& report) {
+        one.thread = std::this_thread::get_id();
+        work(report);
+      });
+      one.textAfterWork = Text();
+      one.fileAfterWork = fs::exists(file) ? ReadBytes(file) : "";
+      one.printerCallsAfterWork = printerCalls.size();
+      seen.push_back(one);
+    };
+    Create();
+    form->charset = Utf8Charset();
+  }
+};
+
+TEST_F(SlowParts, OpenSaveAndPrintRunTheirSlowPartOffTheWindowThread) {
+  const auto main = std::this_thread::get_id();
+
+  WriteBytes(file, "from the file\r\n");
+  win::SetText(form->Text1, u"before");
+  OpenFile(file);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].what, u"Opening \u201Cslow-part.txt\u201D\u2026");
+  EXPECT_NE(seen[0].thread, main);
+  EXPECT_EQ(seen[0].textAfterWork, u"before") << "the box is filled after the work";
+  EXPECT_EQ(Text(), u"from the file");
+
+  win::SetText(form->Text1, u"saved");
+  SaveFile(file);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].what, u"Saving \u201Cslow-part.txt\u201D\u2026");
+  EXPECT_NE(seen[1].thread, main);
+  EXPECT_EQ(seen[1].fileAfterWork, "saved\r\n") << "written by the work";
+
+  Trigger(form->mnufp);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].what, u"Printing\u2026");
+  EXPECT_NE(seen[2].thread, main);
+  ASSERT_EQ(seen[2].printerCallsAfterWork, 3u) << "the job ended inside the work";
+  EXPECT_EQ(printerCalls[2].kind, PrinterCall::EndDoc);
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

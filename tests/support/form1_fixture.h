@@ -59,6 +59,7 @@ struct Form1Test : testing::Test {
     services.fileChooser.chooseSave = [this](win::Window*) { return Answer(saveAnswers); };
     services.printer = FakePrinter();
     services.aboutBox = win::ShellAboutA;
+    services.longWork = win::RunLongWork;
     return services;
   }
 

@@ -8,6 +8,7 @@
 #include "window/clipboard.h"
 #include "window/error_message.h"
 #include "window/file_dialog.h"
+#include "window/long_work.h"
 #include "window/printer.h"
 #include "window/window.h"
 
@@ -17,16 +18,22 @@ namespace editor {
 using AboutBox = std::function<int(win::Window* owner, const char* app, const char* otherStuff,
                                    const void* icon)>;
 
+// RunLongWork's shape: the slow part of a command, off the window thread.
+using LongWork = std::function<void(win::Window* owner, std::u16string_view what,
+                                    const std::function<void(const win::ProgressReport&)>& work)>;
+
 struct Form1Services {
   win::Clipboard clipboard;
   win::ErrorReporter showError;
   win::FileChooser fileChooser;
   win::Printer printer;
   AboutBox aboutBox;
+  // Where Open, Save and Print read, write and print, so that the window keeps painting.
+  LongWork longWork;
 };
 
 // The system clipboard, the standard error message, the desktop's file dialogs, the default
-// printer and the system About box.
+// printer, the system About box and RunLongWork.
 Form1Services SystemServices(win::App& app);
 
 }  // namespace editor
