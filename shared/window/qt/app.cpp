@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
@@ -19,6 +20,7 @@ namespace win {
 
 void AppDeleter::operator()(App* app) const {
   if (!app) return;
+  if (app->fontWarmUp.joinable()) app->fontWarmUp.join();
   // Windows still open belong to this App and must go before the toolkit does. Their destroy
   // handlers do not run: the program is ending, and whatever they would tell may be gone.
   for (Window* window : std::vector<Window*>(app->windows)) qt::DeleteWithoutHandlers(window);
@@ -49,6 +51,11 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   qt::AfterFirstPaint(
       *app, [name = info.internalName] { QGuiApplication::setWindowIcon(qt::LookupIcon(name)); });
   qt::PrepareFonts();
+  // The windows' font is looked up and loaded on another thread while the first window is
+  // built; the font database shares what it found (a missing family's fallbacks, the fonts'
+  // files) with the window thread.
+  app->fontWarmUp = std::thread(
+      [font = qt::DefaultWindowFont()] { QFontMetricsF(font).horizontalAdvance(u'A'); });
   qt::InstallAccessibility();
   return app;
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "window/app.h"
@@ -23,6 +24,9 @@ struct App {
   // Start-up work that the first window does not need waits here until a window of the App
   // has been painted, so that the user sees the window first.
   bool painted = false;
+  // Loads the windows' default font while the first window is built; joined before the
+  // toolkit goes.
+  std::thread fontWarmUp;
   std::vector<std::function<void()>> afterFirstPaint;
 };
 
