@@ -534,5 +534,22 @@ TEST_F(SlowParts, OpenSaveAndPrintRunTheirSlowPartOffTheWindowThread) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Save hands the work a copy of the text, read back in stretches of about 64 KiB cut between
+// characters: two-, three- and four-byte characters and a lone surrogate lie across every cut.
+TEST_F(SlowParts, ALongSaveKeepsEveryCharacterAcrossTheStretches) {
+  std::u16string text;
+  std::string bytes;
+  for (int i = 0; i < 30000; ++i) {
+    text += u"a\u00e9\u20ac\U0001F600";
+    bytes += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
+  }
+  text += u'\xDC80';  // the stand-in for an undecodable byte 0x80, which saves as that byte
+  bytes += "\x80";
+  win::SetText(form->Text1, text);
+  SaveFile(file);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ReadBytes(file), bytes + "\r\n");
+}
+
 }  // namespace
 }  // namespace editor::test
