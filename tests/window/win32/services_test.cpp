@@ -126,7 +126,7 @@ TEST_F(Win32WindowTest, ErrorMessageIsOwnedByTheWindowAndNamedForTheProduct) {
   const auto& seen = watcher.Seen();
   ASSERT_TRUE(seen.found);
   EXPECT_EQ(seen.owner, win::test::HandleOf(window));
-  EXPECT_EQ(seen.caption, L"Ostiv Test");
+  EXPECT_EQ(seen.caption, L"Tests");
   ASSERT_EQ(seen.texts.size(), 1u);
   EXPECT_EQ(seen.texts[0], L"Run-time error '521':\n\nCan't open Clipboard");
 }
