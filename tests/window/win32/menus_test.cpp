@@ -118,4 +118,30 @@ TEST_F(MenuFixture, AHandlerMayCloseItsOwnWindow) {
   EXPECT_TRUE(closed);
 }
 
+int gMenusOpened = 0;
+
+// Runs inside the menu's own modal loop, which dispatches the thread's timers: notes that a
+// menu is open and ends it, as Escape would.
+void CALLBACK CloseOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetGUIThreadInfo(::GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE)) {
+    ++gMenusOpened;
+  }
+  ::EndMenu();
+}
+
+TEST_F(MenuFixture, AltWithAMenusAccessKeyOpensIt) {
+  win::AddLabel(window, u"&Quit", {0, 0, 1000, 255});  // a label's key is not the menu's
+  ShowAndPaint();
+  gMenusOpened = 0;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CloseOpenMenu);
+  ostiv::test::PostAltCharacter(Handle(), L'h');
+  win::ProcessPendingEvents(TestApp());
+  ::KillTimer(nullptr, timer);
+  EXPECT_EQ(gMenusOpened, 1);
+  EXPECT_EQ(runs, (std::vector<int>{0, 0, 0, 0})) << "opening a menu chooses nothing";
+}
+
 }  // namespace
