@@ -89,11 +89,17 @@ void SetTabOrder(Control* first, Control* second) {
 
 void ReadLast(Control* control) {
   // Screen readers list a window's children in z-order, top first, so the last one read is
-  // the bottom one. Tab goes the same way.
+  // the bottom one. Tab goes the same way. Unlike on the other toolkit, a control at the bottom
+  // is drawn beneath the siblings it overlaps: the platform has one order for both.
   ::SetWindowPos(win32::ControlStateOf(control)->hwnd, HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// Screen readers on this platform name a control by its own text (labels, buttons) or by the
+// label just above it in z-order (text boxes, lists: see SetLabelFor). Any other name needs
+// the accessibility framework's annotation service, which Wine does not implement
+// (SetHwndPropStr answers E_NOTIMPL), so it could not be tested here: the name is only kept in
+// the control's record, and screen readers go by the platform's own naming.
 void SetAccessibleName(Control* control, std::u16string_view name) {
   win32::ControlState* state = win32::ControlStateOf(control);
   state->accessibleNameSet = true;
