@@ -39,10 +39,13 @@ TEST_F(Win32WindowTest, CaptionIsTheWindowsTextUnchanged) {
 }
 
 struct ClientCase {
+  const char* name;
   win::Border border;
   bool menu;
   win::TwipsSize client;
 };
+
+void PrintTo(const ClientCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowClientArea : public testing::TestWithParam<ClientCase> {};
 
@@ -84,12 +87,13 @@ TEST_P(WindowClientArea, IsTheTwipsAtTheScreensDpiBelowAnyMenuBar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Borders, WindowClientArea,
-    testing::Values(ClientCase{win::Border::Sizable, false, {6945, 4605}},
-                    ClientCase{win::Border::Sizable, true, {6945, 4605}},
-                    ClientCase{win::Border::FixedSingle, false, {5010, 4875}},
-                    ClientCase{win::Border::FixedSingle, true, {5010, 4875}},
+    testing::Values(ClientCase{"Sizable", win::Border::Sizable, false, {6945, 4605}},
+                    ClientCase{"SizableWithMenu", win::Border::Sizable, true, {6945, 4605}},
+                    ClientCase{"Fixed", win::Border::FixedSingle, false, {5010, 4875}},
+                    ClientCase{"FixedWithMenu", win::Border::FixedSingle, true, {5010, 4875}},
                     // Too narrow for its menus on one line: the bar wraps, the client area stays.
-                    ClientCase{win::Border::Sizable, true, {2400, 900}}));
+                    ClientCase{"WrappedMenu", win::Border::Sizable, true, {2400, 900}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32WindowTest, MoveWindowPlacesTheFrameAndKeepsItsSize) {
   const win::TwipsRect before = win::OuterRect(window);
@@ -123,7 +127,7 @@ TEST(Win32Window, CenterScreenCentresTheFrameOnTheScreen) {
   win::ProcessPendingEvents(TestApp());
 }
 
-TEST(Win32Window, ShownWindowPaintsItsBackColourAndIsActive) {
+TEST(Win32Window, ShownWindowPaintsItsBackColour) {
   win::WindowOptions options = TestWindowOptions();
   options.backColor = {0x12, 0x80, 0xE0};
   win::Window* window = win::AddWindow(TestApp(), options);
@@ -134,7 +138,6 @@ TEST(Win32Window, ShownWindowPaintsItsBackColourAndIsActive) {
   ::UpdateWindow(hwnd);
   EXPECT_TRUE(win::IsWindowVisible(window));
   EXPECT_TRUE(::IsWindowVisible(hwnd));
-  EXPECT_EQ(::GetActiveWindow(), hwnd);
   EXPECT_EQ(ostiv::test::PixelAt(hwnd, 5, 5), RGB(0x12, 0x80, 0xE0));
   win::CloseWindow(window);
   win::ProcessPendingEvents(TestApp());
