@@ -249,4 +249,32 @@ TEST_F(Win32WindowTest, ArrayMemberCopiesMemberZeroAndStartsHidden) {
   EXPECT_TRUE(win::IsVisible(second));
 }
 
+HWND gLiveRegion = nullptr;
+int gLiveRegionChanges = 0;
+
+void CALLBACK OnLiveRegionChanged(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                  DWORD) {
+  if (hwnd == gLiveRegion && object == OBJID_CLIENT && child == CHILDID_SELF) {
+    ++gLiveRegionChanges;
+  }
+}
+
+TEST_F(Win32WindowTest, LiveStatusLabelAnnouncesEveryNewCaption) {
+  win::Label* status = win::AddLabel(window, u"", {0, 4440, 2535, 255});
+  win::Label* plain = win::AddLabel(window, u"", {0, 4740, 2535, 255});
+  win::SetLiveStatus(status);
+  gLiveRegion = win::test::HandleOf(status);
+  gLiveRegionChanges = 0;
+  const HWINEVENTHOOK hook =
+      ::SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                        OnLiveRegionChanged, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  win::SetCaption(status, u"File opened");
+  win::SetCaption(status, u"File modified");
+  win::SetCaption(plain, u"Not a status line");
+  win::ProcessPendingEvents(TestApp());
+  ::UnhookWinEvent(hook);
+  EXPECT_EQ(gLiveRegionChanges, 2);
+}
+
 }  // namespace

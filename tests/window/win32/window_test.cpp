@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "test_app.h"
@@ -27,6 +28,17 @@ SIZE ClientPixels(HWND hwnd) {
   RECT client{};
   ::GetClientRect(hwnd, &client);
   return {client.right, client.bottom};
+}
+
+TEST(Win32Dpi, TheAppConvertsAtTheScreensDpi) {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  EXPECT_EQ(win::test::DpiOf(TestApp()), dpi);
+  // Set by the run at another DPI, so that it cannot pass at the default one.
+  if (const char* expected = std::getenv("OSTIV_EXPECT_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(expected));
+  }
 }
 
 TEST_F(Win32WindowTest, CaptionIsTheWindowsTextUnchanged) {
@@ -65,7 +77,11 @@ TEST_P(WindowClientArea, IsTheTwipsAtTheScreensDpiBelowAnyMenuBar) {
   const SIZE client = ClientPixels(hwnd);
   EXPECT_EQ(client.cx, Pixels(c.client.width));
   EXPECT_EQ(client.cy, Pixels(c.client.height));
-  EXPECT_EQ(win::ClientSize(window), c.client);
+  // Read back from the pixels: the same twips wherever they are whole pixels at this DPI.
+  const win::TwipsSize back = win::ClientSize(window);
+  EXPECT_EQ(Pixels(back.width), client.cx);
+  EXPECT_EQ(Pixels(back.height), client.cy);
+  EXPECT_NEAR(back.width, c.client.width, 1440 / (2 * win::test::DpiOf(TestApp())) + 1);
   EXPECT_EQ(::GetMenu(hwnd) != nullptr, c.menu);
 
   RECT outer{};
