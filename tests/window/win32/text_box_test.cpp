@@ -123,6 +123,24 @@ TEST_F(Win32WindowTest, StylesFollowTheOptions) {
   }
 }
 
+TEST_F(Win32WindowTest, FontIsTheNamedOneAtTheScreensDpi) {
+  win::TextBoxOptions options = EditorOptions();
+  options.font = {"Arial", 12, true};
+  const auto fontOf = [](win::TextBox* box) {
+    LOGFONTW font{};
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(win::test::HandleOf(box), WM_GETFONT, 0, 0));
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+  };
+  const LOGFONTW named = fontOf(win::AddTextBox(window, options));
+  EXPECT_STREQ(named.lfFaceName, L"Arial");
+  EXPECT_EQ(named.lfHeight, -Pixels(12 * 20)) << "12 points are 240 twips";
+  EXPECT_EQ(named.lfWeight, FW_BOLD);
+  // No font named: the windows' default.
+  const LOGFONTW fallback = fontOf(win::AddTextBox(window, EditorOptions()));
+  EXPECT_STREQ(fallback.lfFaceName, L"MS Sans Serif");
+}
+
 TEST_F(Win32WindowTest, SelectionIsReadReplacedAndClampedThroughTheControl) {
   win::TextBox* box = win::AddTextBox(window, EditorOptions());
   HWND edit = win::test::HandleOf(box);
