@@ -123,6 +123,24 @@ TEST_F(Win32WindowTest, StylesFollowTheOptions) {
   }
 }
 
+TEST_F(Win32WindowTest, FontIsTheNamedOneAtTheScreensDpi) {
+  win::TextBoxOptions options = EditorOptions();
+  options.font = {"Arial", 12, true};
+  const auto fontOf = [](win::TextBox* box) {
+    LOGFONTW font{};
+    auto handle = reinterpret_cast<HFONT>(SendMessageW(win::test::HandleOf(box), WM_GETFONT, 0, 0));
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+  };
+  const LOGFONTW named = fontOf(win::AddTextBox(window, options));
+  EXPECT_STREQ(named.lfFaceName, L"Arial");
+  EXPECT_EQ(named.lfHeight, -Pixels(12 * 20)) << "12 points are 240 twips";
+  EXPECT_EQ(named.lfWeight, FW_BOLD);
+  // No font named: the windows' default.
+  const LOGFONTW fallback = fontOf(win::AddTextBox(window, EditorOptions()));
+  EXPECT_STREQ(fallback.lfFaceName, L"MS Sans Serif");
+}
+
 TEST_F(Win32WindowTest, SelectionIsReadReplacedAndClampedThroughTheControl) {
   win::TextBox* box = win::AddTextBox(window, EditorOptions());
   HWND edit = win::test::HandleOf(box);
@@ -278,8 +296,14 @@ TEST_F(Win32WindowTest, TheBoxsOwnMenuRunsTheOwnersPaste) {
   std::atomic<bool> menuSeen = false;
   std::thread chooser([&] {
     for (int i = 0; i < 500 && !menuSeen; ++i) {
-      HWND menu = FindWindowW(L"#32768", nullptr);
-      if (menu && IsWindowVisible(menu)) {
+      // This program's own: other tests may be showing menus of theirs.
+      HWND menu = nullptr;
+      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(menu, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
+      }
+      if (menu) {
         menuSeen = true;
         PostMessageW(menu, WM_CHAR, L'p', 0);
         return;
