@@ -24,31 +24,27 @@ for arch in x86_64 i686; do
   cmake --build "$prefix-$arch"
   echo "test-windows: $arch built in $((SECONDS - start)) s"
 done
+start=$SECONDS
+
+# The window tests and the programs need an X server: Wine draws every window through it, and
+# without one loading the common controls alone takes ten seconds.
+source tools/xvfb_session.sh
+start_xvfb
 
 # A fresh Wine prefix for every run, so that no setting of an earlier run (the per-program
 # versions the tests write) carries over; set up once, which takes most of the stage's time.
-wine_bin=/usr/lib/wine
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ostiv-wine.XXXXXX")
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and asking for them would stall the set-up.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes the ANSI code page from the locale: the Western European one for the run, which
 # the code-page tests are told to expect (a test that sets another locale says so itself).
 export LC_ALL=C.UTF-8 LANG=en_US.UTF-8 OSTIV_EXPECT_ACP=1252
 cleanup() {
-  "$wine_bin/wineserver" -k >/dev/null 2>&1 || true
-  "$wine_bin/wineserver" -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  tools/wine-prefix.sh stop
+  _xvfb_cleanup
 }
 trap cleanup EXIT
-
-start=$SECONDS
-# A server that stays up between the tests: without one, each test starts Wine's background
-# services afresh and they hold CTest's output pipe for seconds. Its output, and that of the
-# services the set-up starts, goes nowhere, so that no pipe of ours stays open behind them.
-"$wine_bin/wineserver" -p >/dev/null 2>&1
-"$wine_bin/wine64" wineboot --init >/dev/null 2>&1
+tools/wine-prefix.sh start
 echo "test-windows: Wine prefix set up in $((SECONDS - start)) s"
 
 start=$SECONDS
