@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form1_fixture.h"
+#include "designed_control_qt.h"
 #include "form1_table.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
