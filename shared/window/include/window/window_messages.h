@@ -7,8 +7,10 @@
 
 #if defined(_WIN32)
 // The message and icon numbers come from the platform's headers, where they are macros.
-#include <commctrl.h>
+// commctrl.h uses the types windows.h declares, so windows.h comes first, in a block of its own.
 #include <windows.h>
+
+#include <commctrl.h>
 #else
 // The platform's message and icon numbers, at the global scope where its headers put them, so
 // that callers name them alike on every system.
