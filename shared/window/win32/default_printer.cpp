@@ -1,0 +1,78 @@
+#include "window/printer.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "print_device.h"
+
+namespace win {
+
+namespace win32 {
+
+namespace {
+
+struct PendingDocument {
+  std::u16string jobName;
+  std::vector<printing::PrintItem> items;
+  double points = 0;  // 0: the printer's default font size
+};
+
+PlatformError PrinterError(const std::u16string& printer, std::u16string_view what) {
+  return PlatformError{kPrinterErrorNumber,
+                       u"Printer error: the printer \"" + printer + u"\" " + std::u16string(what)};
+}
+
+void SendJob(const std::u16string& jobName, const std::vector<printing::PrintItem>& items,
+             const PrintDeviceOpener& open) {
+  PrintDevice device = open();
+  const std::vector<printing::Page> pages =
+      printing::LayOutPages(items, device.pageWidth, device.pageHeight, device.measure);
+  if (!device.startDoc(jobName)) {
+    throw PrinterError(device.name, u"could not start the document.");
+  }
+  for (const printing::Page& page : pages) {
+    bool drawn = device.startPage();
+    for (std::size_t i = 0; drawn && i < page.size(); ++i) {
+      const printing::PlacedLine& line = page[i];
+      drawn = device.textOut(line.top, items[line.item].points, printing::LineText(items, line));
+    }
+    if (!drawn || !device.endPage()) {
+      // Nothing of a job that lost a page is printed.
+      device.abortDoc();
+      throw PrinterError(device.name, u"could not print a page.");
+    }
+  }
+  if (!device.endDoc()) throw PrinterError(device.name, u"did not accept the job.");
+}
+
+}  // namespace
+
+Printer PrinterOn(std::u16string jobName, PrintDeviceOpener open) {
+  auto document = std::make_shared<PendingDocument>();
+  document->jobName = std::move(jobName);
+  return Printer{
+      .print =
+          [document](std::u16string_view text) {
+            document->items.push_back({std::u16string(text), document->points});
+          },
+      .setFontSize = [document](double points) { document->points = points; },
+      .endDoc =
+          [document, open = std::move(open)] {
+            // Whatever happens to this job, the next one starts empty and in the default font.
+            const std::vector<printing::PrintItem> items = std::exchange(document->items, {});
+            document->points = 0;
+            if (items.empty()) return;
+            SendJob(document->jobName, items, open);
+          },
+  };
+}
+
+}  // namespace win32
+
+Printer DefaultPrinter(App& app, std::u16string jobName) {
+  (void)app;  // the spooler draws the pages; no window is involved
+  return win32::PrinterOn(std::move(jobName), win32::OpenDefaultPrintDevice);
+}
+
+}  // namespace win
