@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows build with mingw-w64 for x86_64 and i686 and runs the x86_64 tests
-# under Wine through CTest. The i686 build is compiled and linked only: 32-bit Windows programs
-# need wine32, which must not be installed next to wine64 (it breaks /usr/bin/wine), and this
-# machine's kernel runs no 32-bit programs anyway. The 32-bit record sizes are checked by the
-# compiler in that build.
+# Cross-builds the Windows build (both programs and their tests) with mingw-w64 for x86_64 and
+# i686 and runs the x86_64 tests through CTest, under Wine on a private X server. The i686 build
+# is compiled and linked only: 32-bit Windows programs need wine32, which must not be installed
+# next to wine64 (it breaks /usr/bin/wine), and this machine's kernel runs no 32-bit programs
+# anyway. The 32-bit record sizes are checked by the compiler in that build.
 # Usage: tools/test-windows.sh [extra ctest arguments]   (OSTIV_WINDOWS_BUILD names the build
 # folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors)
 set -euo pipefail
@@ -52,7 +52,7 @@ status=0
 # A failed test runs once more: under load, Wine once ended a test in 0.01 s with no output at
 # all (a process that never reached our code), which later runs did not repeat. A real fault
 # fails both runs.
-ctest --test-dir "$prefix-x86_64" -L wine --output-on-failure -j "$(nproc)" \
+ctest --test-dir "$prefix-x86_64" --output-on-failure -j "$(nproc)" \
   --repeat until-pass:2 "$@" || status=$?
 echo "test-windows: tests under Wine ran in $((SECONDS - start)) s"
 exit "$status"
