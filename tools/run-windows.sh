@@ -13,7 +13,7 @@ tools/install-deps.sh deps/build.txt deps/test.txt
 build=build-win64
 [[ -f $build/build.ninja ]] ||
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake -DOSTIV_BUILD_TESTS=OFF
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake
 cmake --build "$build" --target ostivprof Ostivpenmorrow
 programs=("$build/profiler/ostivprof.exe" "$build/editor/Ostivpenmorrow.exe")
 titles=("Ostiv System Profiler 8" "Ostiv Penmorrow")
