@@ -102,6 +102,14 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS:
       RestoreFocus(window);
       return 0;
+    case WM_NEXTDLGCTL: {
+      // The dialog keys of the message loop ask for the next control as they ask a dialog:
+      // a label's access key sends it to hand the focus on past the label.
+      ::HWND target = reinterpret_cast<::HWND>(wParam);
+      if (!LOWORD(lParam)) target = ::GetNextDlgTabItem(hwnd, ::GetFocus(), wParam != 0);
+      if (target && ::IsChild(hwnd, target)) ::SetFocus(target);
+      return 0;
+    }
     case WM_NCDESTROY:
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       window->hwnd = nullptr;

@@ -34,6 +34,15 @@ COLORREF PixelAt(HWND hwnd, int x, int y) {
   return color;
 }
 
+bool DeliverUntil(const std::function<bool()>& condition) {
+  for (int round = 0; round < 200; ++round) {
+    win::ProcessPendingEvents(TestApp());
+    if (condition()) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
 Win32WindowTest::Win32WindowTest() {
   win::OnDestroyed(window, [this] { closed = true; });
 }
@@ -47,7 +56,7 @@ HWND Win32WindowTest::Handle() const { return win::test::HandleOf(window); }
 
 void Win32WindowTest::ShowAndPaint() {
   win::ShowWindow(window);
-  win::ProcessPendingEvents(TestApp());
+  DeliverUntil([this] { return ::GetActiveWindow() == Handle(); });
   ::UpdateWindow(Handle());
   ::RedrawWindow(Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);

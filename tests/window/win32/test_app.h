@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "window/app.h"
 #include "window/window.h"
 
@@ -28,6 +30,10 @@ RECT RectInParent(HWND hwnd);
 
 // The colour at a point of the window's client area, as drawn on the screen now.
 COLORREF PixelAt(HWND hwnd, int x, int y);
+
+// Delivers the App's messages until the condition holds, for at most about two seconds; true
+// when it held. For what the window manager decides on its own time (which window is active).
+bool DeliverUntil(const std::function<bool()>& condition);
 
 struct Win32WindowTest : testing::Test {
   win::Window* window = win::AddWindow(TestApp(), TestWindowOptions());
