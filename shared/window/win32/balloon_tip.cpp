@@ -5,6 +5,10 @@
 
 namespace win {
 
+// The record the callers fill is the platform's in a 32-bit program, field for field.
+static_assert(sizeof(void*) != 4 || sizeof(::EDITBALLOONTIP) == EDITBALLOONTIP_SIZE32);
+static_assert(sizeof(void*) != 4 || sizeof(EDITBALLOONTIP) == EDITBALLOONTIP_SIZE32);
+
 namespace {
 
 bool IsEditControl(::HWND hwnd) {

@@ -154,6 +154,25 @@ TEST(DefaultPrinter, WithoutAnyPrinterIsError484) {
   }
 }
 
+std::u16string Utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+// Where Wine has a printer (from the print server it was started with), the job reaches it.
+TEST(DefaultPrinter, SendsTheJobToTheDefaultPrinter) {
+  DWORD size = 0;
+  if (!GetDefaultPrinterW(nullptr, &size) && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    GTEST_SKIP() << "this system has no default printer";
+  }
+  win::Printer printer = win::DefaultPrinter(ostiv::test::TestApp(), u"Ostiv Penmorrow");
+  printer.print(u"Printed through GDI\r\nsecond line \u00E4\u0416");
+  // A paragraph wider than the page, then more lines than one page holds.
+  std::u16string paragraph;
+  for (int i = 1; i <= 60; ++i) paragraph += u"word" + Utf16(std::to_string(i)) + u" ";
+  printer.print(paragraph);
+  for (int i = 1; i <= 80; ++i) printer.print(u"line " + Utf16(std::to_string(i)));
+  printer.setFontSize(28);
+  EXPECT_NO_THROW(printer.endDoc());
+}
+
 // The measuring and drawing half on a real device context: a bitmap in memory.
 class GdiTextOnBitmap : public testing::Test {
  protected:

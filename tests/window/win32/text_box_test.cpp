@@ -278,8 +278,14 @@ TEST_F(Win32WindowTest, TheBoxsOwnMenuRunsTheOwnersPaste) {
   std::atomic<bool> menuSeen = false;
   std::thread chooser([&] {
     for (int i = 0; i < 500 && !menuSeen; ++i) {
-      HWND menu = FindWindowW(L"#32768", nullptr);
-      if (menu && IsWindowVisible(menu)) {
+      // This program's own: other tests may be showing menus of theirs.
+      HWND menu = nullptr;
+      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(menu, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
+      }
+      if (menu) {
         menuSeen = true;
         PostMessageW(menu, WM_CHAR, L'p', 0);
         return;
