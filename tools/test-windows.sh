@@ -5,7 +5,8 @@
 # next to wine64 (it breaks /usr/bin/wine), and this machine's kernel runs no 32-bit programs
 # anyway. The 32-bit record sizes are checked by the compiler in that build.
 # Usage: tools/test-windows.sh [extra ctest arguments]   (OSTIV_WINDOWS_BUILD names the build
-# folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors)
+# folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors;
+# OSTIV_WINDOWS_ARCHS="x86_64" builds that one only, for a quicker run by hand)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ werror=OFF
 [[ ${OSTIV_WERROR:-0} == 1 ]] && werror=ON
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-for arch in x86_64 i686; do
+for arch in ${OSTIV_WINDOWS_ARCHS:-x86_64 i686}; do
   start=$SECONDS
   cmake -S . -B "$prefix-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" -DOSTIV_BUILD_TESTS=ON \

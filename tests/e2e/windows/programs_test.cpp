@@ -1,6 +1,6 @@
 // Both programs as built, started under Wine on an X server: their windows read back through
 // the platform's window list and messages and compared with the tables the Linux window tests
-// use, at the screen's DPI (OSTIV_TEST_DPI names it when the run has set another).
+// use, at the screen's DPI (OSTIV_EXPECT_DPI names it when the run has set another).
 
 #include <windows.h>
 
@@ -34,7 +34,7 @@ std::wstring WindowsPath(const std::string& path) {
 }
 
 int ExpectedDpi() {
-  if (const char* dpi = std::getenv("OSTIV_TEST_DPI")) return std::atoi(dpi);
+  if (const char* dpi = std::getenv("OSTIV_EXPECT_DPI")) return std::atoi(dpi);
   return ScreenDpi();
 }
 
