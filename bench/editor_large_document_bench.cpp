@@ -3,9 +3,7 @@
 // waits for. Real window layer, real widgets, offscreen platform (drawn into memory).
 #include <benchmark/benchmark.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +15,7 @@
 
 #include "editor/form1.h"
 #include "qt/test_access.h"
+#include "qt/text_view/text_view.h"
 #include "window/app.h"
 #include "window/controls.h"
 
@@ -67,7 +66,8 @@ struct Editor {
   QTemporaryDir dir;
   std::u16string file = (dir.path() + "/document.txt").toStdU16String();
   std::unique_ptr<editor::Form1> form = editor::CreateForm1(*app, Services(file));
-  QPlainTextEdit* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(form->Text1));
+  win::qt::text_view::TextView* edit =
+      dynamic_cast<win::qt::text_view::TextView*>(win::test::WidgetOf(form->Text1));
 
   Editor() {
     win::ShowWindow(form->window);

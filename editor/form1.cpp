@@ -57,6 +57,11 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   text.scrollBars = win::ScrollBars::Both;
   f->Text1 = win::AddTextBox(w, text);
   win::SetAccessibleName(f->Text1, u"Document");
+  // The box's own menu goes through the Edit menu's commands, so a clipboard that fails there
+  // is reported the same way.
+  win::SetClipboardCommands(f->Text1,
+                            {Guarded(*f, [f] { Cut(*f); }), Guarded(*f, [f] { Copy(*f); }),
+                             Guarded(*f, [f] { Paste(*f); })});
 
   // Label4 and Label3 start empty and are left out of what a screen reader reads until a
   // message arrives; each message is then told to it as a status bar's is.

@@ -307,6 +307,28 @@ TEST_F(UnusableClipboard, ShowsTheErrorOnceAndKeepsTheText) {
   EXPECT_EQ(calls, 3);
 }
 
+// The box's own right-click menu runs the Edit menu's commands: the same one message.
+TEST_F(UnusableClipboard, TheBoxsOwnMenuShowsTheSameErrorAndKeepsTheText) {
+  for (const char* item : {"Cut", "Copy", "Paste"}) {
+    SCOPED_TRACE(item);
+    errors.clear();
+    errorOwners.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    ASSERT_TRUE(ostiv::test::ChooseFromContextMenu(form->Text1, QString::fromLatin1(item)));
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 521);
+    EXPECT_EQ(errors[0].description, u"Can't open Clipboard");
+    EXPECT_EQ(errorOwners[0], form->window);
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
+  EXPECT_EQ(calls, 3);
+}
+
 // Memory that runs out inside a service: the command reports it and the program goes on with
 // the text as it was.
 struct OutOfMemoryInAService : Form1Test {
@@ -331,6 +353,23 @@ TEST_F(OutOfMemoryInAService, ShowsErrorSevenAndKeepsTheText) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].number, 7);
     EXPECT_EQ(errors[0].description, u"Out of memory");
+    EXPECT_EQ(Text(), u"Hello world");
+    EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
+    EXPECT_FALSE(closed) << "the program goes on";
+  }
+}
+
+TEST_F(OutOfMemoryInAService, TheBoxsOwnMenuShowsErrorSevenAndKeepsTheText) {
+  for (const char* item : {"Cut", "Copy", "Paste"}) {
+    SCOPED_TRACE(item);
+    errors.clear();
+    win::SetText(form->Text1, u"Hello world");
+    win::SetSelection(form->Text1, {6, 5});
+    ASSERT_TRUE(ostiv::test::ChooseFromContextMenu(form->Text1, QString::fromLatin1(item)));
+    win::ProcessPendingEvents(TestApp());
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].number, 7);
     EXPECT_EQ(Text(), u"Hello world");
     EXPECT_EQ(win::Selection(form->Text1), (win::TextRange{6, 5}));
     EXPECT_FALSE(closed) << "the program goes on";

@@ -193,7 +193,8 @@ TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
         try {
           const fs::path big = folder / "big.txt";
           {
-            std::string line(63, 'x');
+            // Lines of one character: the box's line index then needs more than the text.
+            std::string line(1, 'x');
             line += '\n';
             std::ofstream out(big, std::ios::binary);
             for (std::size_t written = 0; written < kFileBytes; written += line.size()) {
@@ -206,7 +207,7 @@ TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
           // box.
           rlimit limit{};
           getrlimit(RLIMIT_AS, &limit);
-          limit.rlim_cur = AddressSpaceInUse() + 4 * kFileBytes + (std::size_t{64} << 20);
+          limit.rlim_cur = AddressSpaceInUse() + 3 * kFileBytes + (std::size_t{64} << 20);
           if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
           OpenFile(big);
           win::ProcessPendingEvents(TestApp());

@@ -3,7 +3,6 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "form1_fixture.h"
 #include "designed_control_qt.h"
 #include "form1_table.h"
+#include "qt/text_view/text_view.h"
 #include "window/common_controls.h"
 #include "window/geometry.h"
 
@@ -71,10 +71,10 @@ TEST_F(Form1Layout, EveryControlSitsAtItsTwipsWithItsCaptionAndBackground) {
 }
 
 TEST_F(Form1Layout, Text1IsAnEmptyEditableBoxWithBothBarsWhoseLinesRunOn) {
-  auto* edit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(form->Text1));
+  auto* edit = dynamic_cast<win::qt::text_view::TextView*>(win::test::WidgetOf(form->Text1));
   ASSERT_NE(edit, nullptr) << "a multi-line text box";
   EXPECT_EQ(Text(), u"");
-  EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_FALSE(edit->IsReadOnly());
   EXPECT_TRUE(edit->hasFocus()) << "the document has the focus when the window opens";
   EXPECT_TRUE(edit->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(edit->verticalScrollBar()->isVisible());

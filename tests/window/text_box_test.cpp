@@ -1,12 +1,21 @@
 // Text boxes: exact text, selection in code units, locked boxes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "qt/text_view/text_view.h"
 #include "window/controls.h"
 #include "window_fixture.h"
 
@@ -66,6 +75,131 @@ TEST_F(WindowTest, TextReadsBackExactlyAsSet) {
     win::SetText(single, c.text);
     EXPECT_EQ(win::Text(single), c.text) << "single line";
   }
+}
+
+// A document handed over whole, as Open hands it: the same text as SetText with its text, and
+// read out again in stretches.
+TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
+  win::TextBox* single = win::AddTextBox(window, BoxOptions(false));
+  win::TextBox* multi = win::AddTextBox(window, BoxOptions(true));
+  const auto readOut = [](win::TextBox* box) {
+    std::u16string text;
+    EXPECT_TRUE(win::ReadText(box, [&](std::u16string_view chunk) {
+      text.append(chunk);
+      return true;
+    }));
+    return text;
+  };
+  for (const RoundTrip& c : RoundTrips) {
+    SCOPED_TRACE(c.name);
+    for (win::TextBox* box : {multi, single}) {
+      if (box == single && c.multiLineOnly) continue;
+      SCOPED_TRACE(box == single ? "single line" : "multi-line");
+      win::SetText(box, u"before");
+      win::SetSelection(box, {1, 2});
+      win::SetText(box, text::TextBuffer(c.text));
+      EXPECT_EQ(win::Text(box), c.text);
+      EXPECT_EQ(win::TextLength(box), c.text.size());
+      EXPECT_EQ(readOut(box), c.text);
+      EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
+    }
+  }
+
+  // A document of many stretches, from the bytes a file decodes to; a read-out stops when told.
+  std::string bytes;
+  for (int i = 0; i < 100'000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+  std::optional<text::TextBuffer> loaded = text::TextBuffer::FromStorage(std::string(bytes));
+  ASSERT_TRUE(loaded);
+  win::SetText(multi, std::move(*loaded));
+  const std::u16string expected(bytes.begin(), bytes.end());
+  EXPECT_EQ(win::TextLength(multi), expected.size());
+  EXPECT_EQ(readOut(multi), expected);
+  int stretches = 0;
+  EXPECT_FALSE(win::ReadText(multi, [&](std::u16string_view) { return ++stretches < 2; }));
+  EXPECT_EQ(stretches, 2);
+}
+
+// Bytes of address space in use now, from the kernel's own count.
+std::size_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// What went wrong when the boxes were handed texts they have no room for: each must throw
+// std::bad_alloc and keep its text and selection.
+std::vector<std::string> RefusalFaults(win::Window* window) {
+  std::vector<std::string> faults;
+  const std::vector<win::TextBox*> boxes{win::AddTextBox(window, BoxOptions(true)),
+                                         win::AddTextBox(window, BoxOptions(false))};
+  const std::u16string huge(std::size_t{64} << 20, u'x');
+  for (win::TextBox* box : boxes) win::SetText(box, u"keep me");
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = AddressSpaceInUse() + (std::size_t{32} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return {"no address-space limit"};
+  for (win::TextBox* box : boxes) {
+    const std::string kind = box == boxes[0] ? "multi-line " : "single line ";
+    const auto expectRefused = [&](const char* what, auto change) {
+      win::SetSelection(box, {1, 2});
+      try {
+        change();
+        faults.push_back(kind + what + " took the text");
+      } catch (const std::bad_alloc&) {
+      }
+      if (win::Text(box) != u"keep me") faults.push_back(kind + what + " changed the text");
+      if (win::Selection(box) != win::TextRange{1, 2}) {
+        faults.push_back(kind + what + " moved the selection");
+      }
+    };
+    expectRefused("SetText", [&] { win::SetText(box, huge); });
+    expectRefused("ReplaceSelection", [&] { win::ReplaceSelection(box, huge); });
+  }
+  return faults;
+}
+
+// Under an address-space limit, in a child process.
+TEST_F(WindowTest, ATextThatWillNotFitThrowsBadAllocAndLeavesTheBoxAsItWas) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define OSTIV_UNDER_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
+  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::vector<std::string> faults;
+        try {
+          faults = RefusalFaults(window);
+        } catch (...) {
+          faults.push_back("escaped an exception");
+        }
+        for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+        std::fprintf(stderr, "faults=%zu\n", faults.size());
+        std::_Exit(faults.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "faults=0");
+}
+
+// The one box that does not hold every code unit: a wrapping one gives each line break back as
+// "\n", one for one, so offsets after a break stay where they were but for a CR LF's.
+TEST_F(WindowTest, AWrappingBoxGivesEachLineBreakBackAsLineFeed) {
+  win::TextBoxOptions options = BoxOptions(true);
+  options.scrollBars = win::ScrollBars::Vertical;
+  win::TextBox* box = win::AddTextBox(window, options);
+  win::SetText(box, u"a\r\nb\rc\u2029d\ne");
+  EXPECT_EQ(win::Text(box), u"a\nb\nc\nd\ne");
+  win::SetSelection(box, {0, 0});
+  win::ReplaceSelection(box, u"x\r\ny\r");
+  EXPECT_EQ(win::Text(box), u"x\ny\na\nb\nc\nd\ne");
+  win::SetSelection(box, {2, 4});
+  EXPECT_EQ(win::SelectedText(box), u"y\na\n");
 }
 
 TEST_F(WindowTest, ReplaceSelectionReplacesOrInsertsAtTheCaret) {
@@ -192,19 +326,34 @@ TEST_F(WindowTest, TypingNextToAKeptCodeUnitTypesPlainText) {
   EXPECT_EQ(win::Text(box), u"a\u2029\uFFFDb");
 }
 
-// The toolkit makes Shift+Enter a line separator within the line; here it is a line break.
+// The toolkit makes Shift+Enter a line separator within the line; here it is the same line
+// break as Enter: the document's own, CR LF in a text that has none yet.
 TEST_F(WindowTest, ShiftEnterBreaksTheLineLikeEnter) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::size_t caret;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"no break yet", u"ab", 1, u"a\r\n\r\nb"},
+      {"lines ended by LF", u"x\nab", 3, u"x\na\n\nb"},
+  };
   win::TextBox* box = win::AddTextBox(window, BoxOptions(true));
   ASSERT_TRUE(ShowActive());
   win::SetFocus(box);
   QWidget* widget = win::test::WidgetOf(box);
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-    win::SetText(box, u"ab");
-    win::SetSelection(box, {1, 0});
-    QTest::keyClick(widget, key, Qt::ShiftModifier);
-    QTest::keyClick(widget, key);
-    EXPECT_EQ(win::Text(box), u"a\n\nb");
-    EXPECT_EQ(win::Selection(box), (win::TextRange{3, 0}));
+  for (const Case& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(c.name);
+      win::SetText(box, c.text);
+      win::SetSelection(box, {c.caret, 0});
+      QTest::keyClick(widget, key, Qt::ShiftModifier);
+      QTest::keyClick(widget, key);
+      EXPECT_EQ(win::Text(box), c.expected);
+      EXPECT_EQ(win::Selection(box),
+                (win::TextRange{c.caret + (c.expected.size() - c.text.size()), 0}));
+    }
   }
 }
 
@@ -233,6 +382,45 @@ TEST_F(WindowTest, LockedBoxRefusesTypingButSelectsAndCopies) {
     // Code may still change a locked box.
     win::ReplaceSelection(box, u"FF");
     EXPECT_EQ(win::Text(box), u"FF 2B 3C 4D 5E");
+  }
+}
+
+// Every kind of box: its own menu's Cut, Copy and Paste run the owner's commands where it gave
+// them, and the built-in item where it did not.
+TEST_F(WindowTest, TheBoxsOwnMenuRunsTheOwnersClipboardCommands) {
+  struct Kind {
+    const char* name;
+    win::TextBoxOptions options;
+  };
+  win::TextBoxOptions wrapping = BoxOptions(true);
+  wrapping.scrollBars = win::ScrollBars::Vertical;
+  const Kind kinds[] = {
+      {"single line", BoxOptions(false)},
+      {"multi-line", BoxOptions(true)},
+      {"wrapping", wrapping},
+  };
+  ASSERT_TRUE(ShowActive());
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    win::TextBox* box = win::AddTextBox(window, kind.options);
+    win::SetVisible(box, true);
+    std::vector<std::string> ran;
+    win::SetClipboardCommands(
+        box, {{}, [&] { ran.push_back("copy"); }, [&] { ran.push_back("paste"); }});
+    win::SetText(box, u"Hello world");
+    win::SetSelection(box, {0, 6});
+    QGuiApplication::clipboard()->setText("held");
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Copy"));
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Paste"));
+    EXPECT_EQ(ran, (std::vector<std::string>{"copy", "paste"}));
+    EXPECT_EQ(win::Text(box), u"Hello world") << "the owner's commands, not the box's";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "held");
+
+    win::SetSelection(box, {0, 6});
+    EXPECT_TRUE(ostiv::test::ChooseFromContextMenu(box, "Cut"));
+    EXPECT_EQ(win::Text(box), u"world") << "the built-in Cut";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Hello ");
+    win::SetVisible(box, false);
   }
 }
 
@@ -272,13 +460,15 @@ TEST_F(WindowTest, ALineWiderThanTheBoxWrapsOnlyWithoutAHorizontalBar) {
   ostiv::test::DeliverPendingEvents();
 
   EXPECT_EQ(ostiv::test::RowsDrawn(both), 1) << "runs on past the box's edge";
-  const auto* bothEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(both));
+  const auto* bothEdit = dynamic_cast<win::qt::text_view::TextView*>(win::test::WidgetOf(both));
+  ASSERT_NE(bothEdit, nullptr);
   EXPECT_TRUE(bothEdit->horizontalScrollBar()->isVisible());
   EXPECT_GT(bothEdit->horizontalScrollBar()->maximum(), 0) << "scrolls to the rest of the line";
   EXPECT_TRUE(bothEdit->verticalScrollBar()->isVisible());
 
   EXPECT_GT(ostiv::test::RowsDrawn(vertical), 1) << "wraps at the box's edge";
-  const auto* verticalEdit = static_cast<QPlainTextEdit*>(win::test::WidgetOf(vertical));
+  const auto* verticalEdit = qobject_cast<QPlainTextEdit*>(win::test::WidgetOf(vertical));
+  ASSERT_NE(verticalEdit, nullptr);
   EXPECT_FALSE(verticalEdit->horizontalScrollBar()->isVisible());
   EXPECT_TRUE(verticalEdit->verticalScrollBar()->isVisible());
 }

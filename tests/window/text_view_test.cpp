@@ -139,6 +139,34 @@ TEST_F(TextViewTest, TypingIsOneUndoStepUntilTheCaretMoves) {
   EXPECT_EQ(Text(), u"hellXYo");
 }
 
+// Alt with a letter is the window's access key and Ctrl or Meta with one a command: the view
+// leaves them to the window. AltGr, which some systems send as Ctrl+Alt, types its character.
+TEST_F(TextViewTest, OnlyKeysWithoutCommandModifiersTypeText) {
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    std::u16string typed;  // empty: the key types nothing
+  };
+  const Case cases[] = {
+      {"plain", Qt::NoModifier, u"q"},
+      {"shift", Qt::ShiftModifier, u"q"},
+      {"alt", Qt::AltModifier, u""},
+      {"ctrl", Qt::ControlModifier, u""},
+      {"meta", Qt::MetaModifier, u""},
+      {"altgr as ctrl+alt", Qt::ControlModifier | Qt::AltModifier, u"q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(u"");
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Q, c.modifiers, QStringLiteral("q"));
+    override.ignore();
+    QApplication::sendEvent(view, &override);
+    EXPECT_EQ(override.isAccepted(), !c.typed.empty()) << "kept from the window's shortcuts";
+    QTest::sendKeyEvent(QTest::Click, view, Qt::Key_Q, QStringLiteral("q"), c.modifiers);
+    EXPECT_EQ(Text(), c.typed);
+  }
+}
+
 TEST_F(TextViewTest, DeletingKeysRemoveWholeCharactersAndTheSelection) {
   struct Case {
     const char* name;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct PartResult {
   PositionList terminators;
   bool valid = true;
   bool ascii = true;
+  bool outOfMemory = false;
 };
 
 // Every continuation byte at the start of a block must finish the sequence whose lead byte lies
@@ -74,8 +77,8 @@ inline void NoteBreak(const unsigned char* bytes, std::uint64_t size, std::uint6
 }
 
 // Scans blocks [firstBlock, endBlock); writes each block's units to blockUnits[block].
-void ScanPart(const unsigned char* bytes, std::uint64_t size, std::uint64_t firstBlock,
-              std::uint64_t endBlock, std::uint64_t* blockUnits, PartResult& result) {
+void ScanBlocks(const unsigned char* bytes, std::uint64_t size, std::uint64_t firstBlock,
+                std::uint64_t endBlock, std::uint64_t* blockUnits, PartResult& result) {
   for (std::uint64_t block = firstBlock; block < endBlock; ++block) {
     const std::uint64_t start = block * StoredBuffer::kBlock;
     const std::uint64_t end = std::min(size, start + StoredBuffer::kBlock);
@@ -113,6 +116,17 @@ void ScanPart(const unsigned char* bytes, std::uint64_t size, std::uint64_t firs
   }
 }
 
+// An exception must not leave a worker thread: it would end the program, where running out of
+// memory is something the caller reports and survives.
+void ScanPart(const unsigned char* bytes, std::uint64_t size, std::uint64_t firstBlock,
+              std::uint64_t endBlock, std::uint64_t* blockUnits, PartResult& result) {
+  try {
+    ScanBlocks(bytes, size, firstBlock, endBlock, blockUnits, result);
+  } catch (const std::bad_alloc&) {
+    result.outOfMemory = true;
+  }
+}
+
 }  // namespace
 
 struct BufferScan {
@@ -134,21 +148,33 @@ struct BufferScan {
     std::vector<std::uint64_t> blockUnits(blocks + 1, 0);
     std::vector<PartResult> parts(threads);
     std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
     const std::uint64_t perPart = blocks / threads;
     const std::uint64_t extra = blocks % threads;
     std::uint64_t next = 0;
     for (unsigned part = 0; part < threads; ++part) {
       const std::uint64_t first = next;
       next += perPart + (part < extra ? 1 : 0);
-      if (part + 1 == threads) {
-        ScanPart(data, size, first, next, blockUnits.data(), parts[part]);
-      } else {
-        workers.emplace_back(ScanPart, data, size, first, next, blockUnits.data(),
-                             std::ref(parts[part]));
+      if (part + 1 < threads) {
+        try {
+          workers.emplace_back(ScanPart, data, size, first, next, blockUnits.data(),
+                               std::ref(parts[part]));
+          continue;
+        } catch (const std::system_error&) {
+          // No thread to be had (each needs room for its stack): this one scans the part.
+        } catch (const std::bad_alloc&) {
+        }
       }
+      ScanPart(data, size, first, next, blockUnits.data(), parts[part]);
     }
     for (std::thread& worker : workers) worker.join();
 
+    const bool outOfMemory = std::any_of(parts.begin(), parts.end(),
+                                         [](const PartResult& part) { return part.outOfMemory; });
+    if (outOfMemory) {
+      bytes = std::move(buffer.bytes_);
+      throw std::bad_alloc();
+    }
     std::size_t terminatorCount = 0;
     for (const PartResult& part : parts) {
       if (!part.valid) {

@@ -6,20 +6,20 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QPlainTextEdit>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "control_state.h"
+#include "text_box.h"
 
 namespace win {
 
@@ -176,18 +176,6 @@ class BalloonAccessible final : public QAccessibleWidget {
   }
 };
 
-QPoint TipPoint(QWidget* box) {
-  // The bottom of the caret, kept within the box.
-  QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-  if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) {
-    caret.translate(lines->viewport()->pos());
-  }
-  QPoint point(caret.center().x(), caret.bottom());
-  point.setX(std::clamp(point.x(), 0, box->width() - 1));
-  point.setY(std::clamp(point.y(), 0, box->height() - 1));
-  return box->mapToGlobal(point);
-}
-
 QWidget* LiveWidget(HWND handle) {
   auto* widget = reinterpret_cast<QWidget*>(handle);
   if (!widget || !QApplication::allWidgets().contains(widget)) return nullptr;
@@ -200,7 +188,8 @@ QString FromUtf16(const char16_t* text) {
 }
 
 LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
-  if (!qobject_cast<QLineEdit*>(box) && !qobject_cast<QPlainTextEdit*>(box)) return 0;
+  const std::optional<QPoint> anchor = CaretAnchor(box);
+  if (!anchor) return 0;
   const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(lParam);
   if (!tip) return 0;
   if (tip->cbStruct != EDITBALLOONTIP_SIZE32 && tip->cbStruct != sizeof(EDITBALLOONTIP)) return 0;
@@ -210,7 +199,7 @@ LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
   }
   auto* balloon =
       new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText), tip->ttiIcon);
-  balloon->PointAt(TipPoint(box));
+  balloon->PointAt(box->mapToGlobal(*anchor));
   balloon->show();
   return 1;
 }

@@ -13,7 +13,7 @@
 
 namespace win::test {
 
-// The control's own widget (QLabel, QLineEdit, QPlainTextEdit, QPushButton, QComboBox...).
+// The control's own widget (QLabel, QLineEdit, text_view::TextView, QPushButton, QComboBox...).
 QWidget* WidgetOf(const Control* control);
 // The top-level widget: the frame's contents, menu bar included.
 QWidget* WidgetOf(const Window* window);

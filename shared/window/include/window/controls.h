@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_buffer.h"
 #include "window/color.h"
 #include "window/font.h"
 #include "window/geometry.h"
-#include "text/text_buffer.h"
 #include "window/shortcut.h"
 #include "window/window.h"
 
@@ -108,6 +108,8 @@ struct TextRange {
   friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
+// A box holds every code unit exactly as it was set, except that a multi-line box that wraps
+// (no horizontal bar) may give each of its line breaks back as "\n".
 TextBox* AddTextBox(Window* window, const TextBoxOptions& options);
 // Replaces the whole text; nothing is selected and the caret is at the start. SetText and
 // ReplaceSelection throw std::bad_alloc, with the box left as it was, when the memory the box
@@ -118,6 +120,7 @@ std::u16string SelectedText(const TextBox* box);
 // Inserts at the caret when nothing is selected; the caret ends after the inserted text.
 void ReplaceSelection(TextBox* box, std::u16string_view text);
 TextRange Selection(const TextBox* box);
+// An end inside a CR LF or a surrogate pair may move to the pair's start: no caret splits one.
 void SetSelection(TextBox* box, TextRange range);
 bool IsLocked(const TextBox* box);
 

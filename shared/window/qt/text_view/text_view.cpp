@@ -108,8 +108,11 @@ bool IsEnter(const QKeyEvent* event) {
 
 bool TypesText(const QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
-  // AltGr arrives as Ctrl+Alt on some systems and types text there.
-  const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+  // AltGr arrives as Ctrl+Alt on some systems and types text there; Ctrl or Alt alone makes a
+  // command key (Alt with a letter is the window's access key), and so does Meta.
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  const bool command = ctrl != alt || (mods & Qt::MetaModifier);
   return !command && IsTypedText(event->text());
 }
 
@@ -249,7 +252,8 @@ void TextView::Cut() {
     return;
   }
   if (readOnly_ || Selection().length == 0) return;
-  Copy();
+  // The built-in Cut copies by itself, whatever copy the owner gave.
+  CopyToClipboard();
   ReplaceSelection(u"", text::EditKind::Command);
 }
 
@@ -258,6 +262,10 @@ void TextView::Copy() {
     handlers_.copy();
     return;
   }
+  CopyToClipboard();
+}
+
+void TextView::CopyToClipboard() {
   if (Selection().length == 0) return;
   QGuiApplication::clipboard()->setText(ToQ(SelectedText()));
 }

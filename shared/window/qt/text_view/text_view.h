@@ -93,6 +93,7 @@ class TextView : public QAbstractScrollArea {
   void SetSelectionQuietly(std::size_t anchor, std::size_t caret);
   text::Range Edit(text::Range range, std::u16string_view text, text::EditKind kind);
   void AfterUndo(std::optional<text::Range> back);
+  void CopyToClipboard();
   void Changed();
   void SelectionMoved(bool announce);
   void EnsureCaretVisible();
