@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows build with mingw-w64 for x86_64 and i686 and runs the x86_64 tests
-# under Wine through CTest. The i686 build is compiled and linked only: 32-bit Windows programs
-# need wine32, which must not be installed next to wine64 (it breaks /usr/bin/wine), and this
-# machine's kernel runs no 32-bit programs anyway. The 32-bit record sizes are checked by the
-# compiler in that build.
+# Cross-builds the Windows build (both programs and their tests) with mingw-w64 for x86_64 and
+# i686 and runs the x86_64 tests through CTest, under Wine on a private X server. The i686 build
+# is compiled and linked only: 32-bit Windows programs need wine32, which must not be installed
+# next to wine64 (it breaks /usr/bin/wine), and this machine's kernel runs no 32-bit programs
+# anyway. The 32-bit record sizes are checked by the compiler in that build.
 # Usage: tools/test-windows.sh [extra ctest arguments]   (OSTIV_WINDOWS_BUILD names the build
-# folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors)
+# folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors;
+# OSTIV_WINDOWS_ARCHS="x86_64" builds that one only, for a quicker run by hand)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ werror=OFF
 [[ ${OSTIV_WERROR:-0} == 1 ]] && werror=ON
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-for arch in x86_64 i686; do
+for arch in ${OSTIV_WINDOWS_ARCHS:-x86_64 i686}; do
   start=$SECONDS
   cmake -S . -B "$prefix-$arch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" -DOSTIV_BUILD_TESTS=ON \
@@ -24,31 +25,27 @@ for arch in x86_64 i686; do
   cmake --build "$prefix-$arch"
   echo "test-windows: $arch built in $((SECONDS - start)) s"
 done
+start=$SECONDS
+
+# The window tests and the programs need an X server: Wine draws every window through it, and
+# without one loading the common controls alone takes ten seconds.
+source tools/xvfb_session.sh
+start_xvfb
 
 # A fresh Wine prefix for every run, so that no setting of an earlier run (the per-program
 # versions the tests write) carries over; set up once, which takes most of the stage's time.
-wine_bin=/usr/lib/wine
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ostiv-wine.XXXXXX")
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and asking for them would stall the set-up.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes the ANSI code page from the locale: the Western European one for the run, which
 # the code-page tests are told to expect (a test that sets another locale says so itself).
 export LC_ALL=C.UTF-8 LANG=en_US.UTF-8 OSTIV_EXPECT_ACP=1252
 cleanup() {
-  "$wine_bin/wineserver" -k >/dev/null 2>&1 || true
-  "$wine_bin/wineserver" -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  tools/wine-prefix.sh stop
+  _xvfb_cleanup
 }
 trap cleanup EXIT
-
-start=$SECONDS
-# A server that stays up between the tests: without one, each test starts Wine's background
-# services afresh and they hold CTest's output pipe for seconds. Its output, and that of the
-# services the set-up starts, goes nowhere, so that no pipe of ours stays open behind them.
-"$wine_bin/wineserver" -p >/dev/null 2>&1
-"$wine_bin/wine64" wineboot --init >/dev/null 2>&1
+tools/wine-prefix.sh start
 echo "test-windows: Wine prefix set up in $((SECONDS - start)) s"
 
 start=$SECONDS
@@ -56,7 +53,7 @@ status=0
 # A failed test runs once more: under load, Wine once ended a test in 0.01 s with no output at
 # all (a process that never reached our code), which later runs did not repeat. A real fault
 # fails both runs.
-ctest --test-dir "$prefix-x86_64" -L wine --output-on-failure -j "$(nproc)" \
+ctest --test-dir "$prefix-x86_64" --output-on-failure -j "$(nproc)" \
   --repeat until-pass:2 "$@" || status=$?
 echo "test-windows: tests under Wine ran in $((SECONDS - start)) s"
 exit "$status"

@@ -20,12 +20,12 @@ TEST_F(Form1Accessibility, ControlsAreNamedForAScreenReader) {
   // Once written to, the status line and the version label are read as status bars.
   win::SetCaption(form->Label4, u"File opened");
   Click(form->Label2);
-  const auto written = [&](const char* name, std::optional<QString> announced) {
+  const auto written = [&](const char* name, std::optional<std::string> announced) {
     for (DesignedControl row : Form1Controls(*form)) {
       if (row.name != name) continue;
       row.silentUntilWritten = false;
       row.announced = std::move(announced);
-      row.role = QAccessible::StatusBar;
+      row.role = ostiv::test::Role::StatusBar;
       return row;
     }
     ADD_FAILURE() << name << " is not in Form1's table";

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "form1_fixture.h"
+#include "designed_control_qt.h"
 #include "form1_table.h"
 #include "form2_table.h"
 #include "frmwininfo_table.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "designed_control.h"
+#include "designed_control_qt.h"
 #include "qt/test_access.h"
 #include "window/controls.h"
 
@@ -84,9 +84,9 @@ inline void ExpectPresented(const std::vector<DesignedControl>& rows) {
     EXPECT_FALSE(Announced(read).isEmpty()) << row.name << " has no accessible name";
     EXPECT_FALSE(read.invisible) << row.name << " is left out";
     if (row.announced) {
-      EXPECT_EQ(Announced(read), *row.announced);
+      EXPECT_EQ(Announced(read), QString::fromStdString(*row.announced));
     }
-    EXPECT_EQ(read.role, row.role);
+    EXPECT_EQ(read.role, QtRole(row.role));
   }
 }
 

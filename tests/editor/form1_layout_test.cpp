@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form1_fixture.h"
+#include "designed_control_qt.h"
 #include "form1_table.h"
 #include "qt/text_view/text_view.h"
 #include "window/common_controls.h"

@@ -1,28 +1,27 @@
 #pragma once
 // One control of a window as designed: where it sits, what it shows and what a screen reader
 // announces for it. Each window's table (form1_table.h, form2_table.h, frmwininfo_table.h) is a
-// list of these, read alike by the layout, accessibility and high-DPI tests.
+// list of these, read alike by the layout, accessibility and high-DPI tests on Linux and by the
+// window tests of the Windows build, so nothing here needs a toolkit; the checks through Qt's
+// widgets are in designed_control_qt.h.
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-#include <QColor>
-#include <QPalette>
-#include <QString>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "qt/test_access.h"
 #include "window/controls.h"
 #include "window/geometry.h"
-#include "window_steps.h"
 
 namespace ostiv::test {
 
 enum class Background { Unchecked, Transparent, LightGrey };
+
+// What a screen reader is told the control is.
+enum class Role { StaticText, Button, Graphic, ComboBox, Separator, EditableText, StatusBar };
 
 struct DesignedControl {
   std::string name;
@@ -33,15 +32,13 @@ struct DesignedControl {
   // Shown text with its access-key marker; nullopt where the control has none or it changes.
   std::optional<std::u16string> caption;
   Background background = Background::Unchecked;
-  // As announced; nullopt: the window gives no particular name, but there must be one.
-  std::optional<QString> announced;
-  QAccessible::Role role = QAccessible::NoRole;
+  // As announced (UTF-8); nullopt: the window gives no particular name, but there must be one.
+  std::optional<std::string> announced;
+  Role role = Role::StaticText;
   // An empty label with nothing to say yet: a reader leaves it out until a command writes to it,
   // and then reads it with `role`.
   bool silentUntilWritten = false;
 };
-
-inline const QColor LightGrey(0xE0, 0xE0, 0xE0);
 
 // Where the window system puts a designed position: the nearest whole pixel (15 twips).
 inline win::Twips NearestPixel(win::Twips twips) {
@@ -59,29 +56,6 @@ inline void ExpectPlacedAsDesigned(const std::vector<DesignedControl>& rows) {
     if (!row.autoSized) {
       EXPECT_EQ(actual.width, NearestPixel(designed.width));
       EXPECT_EQ(actual.height, NearestPixel(designed.height));
-    }
-  }
-}
-
-inline std::u16string CaptionOf(const win::Control* control) {
-  if (auto* label = dynamic_cast<const win::Label*>(control)) return win::Caption(label);
-  if (auto* button = dynamic_cast<const win::Button*>(control)) return win::Caption(button);
-  ADD_FAILURE() << "only labels and buttons have captions";
-  return {};
-}
-
-// Every caption the table gives, and every background: a light-grey fill or none at all.
-inline void ExpectCaptionsAndBackgrounds(const std::vector<DesignedControl>& rows) {
-  for (const DesignedControl& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.caption) {
-      EXPECT_EQ(Utf8(CaptionOf(row.control)), Utf8(*row.caption));
-    }
-    if (row.background == Background::Unchecked) continue;
-    const QWidget* widget = win::test::WidgetOf(row.control);
-    EXPECT_EQ(widget->autoFillBackground(), row.background == Background::LightGrey);
-    if (row.background == Background::LightGrey) {
-      EXPECT_EQ(widget->palette().color(QPalette::Window), LightGrey);
     }
   }
 }

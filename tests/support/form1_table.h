@@ -11,7 +11,7 @@ namespace editor::test {
 
 using ostiv::test::Background;
 using ostiv::test::DesignedControl;
-using Role = QAccessible::Role;
+using ostiv::test::Role;
 
 inline constexpr win::TwipsSize Form1ClientSize{4725, 5145};
 

@@ -11,7 +11,7 @@ namespace profiler::test {
 
 using ostiv::test::Background;
 using ostiv::test::DesignedControl;
-using Role = QAccessible::Role;
+using ostiv::test::Role;
 
 inline constexpr win::TwipsSize Form2ClientSize{6945, 4605};
 

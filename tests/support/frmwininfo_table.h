@@ -13,7 +13,7 @@ namespace profiler::test {
 
 using ostiv::test::Background;
 using ostiv::test::DesignedControl;
-using Role = QAccessible::Role;
+using ostiv::test::Role;
 
 inline constexpr win::TwipsSize FrmwininfoClientSize{6315, 6495};
 
@@ -57,7 +57,7 @@ inline std::vector<DesignedControl> FrmwininfoControls(const Frmwininfo& f) {
        Role::Button},
   };
   for (int i = 0; i < InfoRowCount; ++i) {
-    const QString caption = QString::fromStdString(FrmwininfoCaptions[i]);
+    const std::string& caption = FrmwininfoCaptions[i];
     // The caption's size is the font's business; its place is the load's.
     rows.push_back({RowName("Label1", i),
                     f.Label1[i],

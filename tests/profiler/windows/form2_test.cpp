@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "designed_control_qt.h"
 #include "form2_table.h"
 #include "profiler_fixture.h"
 #include "window/common_controls.h"

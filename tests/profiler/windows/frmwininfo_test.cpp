@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "designed_control_qt.h"
 #include "frmwininfo_table.h"
 #include "profiler_fixture.h"
 #include "version/os_version_info.h"
