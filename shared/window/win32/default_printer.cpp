@@ -56,6 +56,9 @@ Printer PrinterOn(std::u16string jobName, PrintDeviceOpener open) {
           [document](std::u16string_view text) {
             document->items.push_back({std::u16string(text), document->points});
           },
+      // The items are kept as UTF-16 until the job is laid out, so stretches would be joined
+      // here anyway; PrintText does that.
+      .printInStretches = {},
       .setFontSize = [document](double points) { document->points = points; },
       .endDoc =
           [document, open = std::move(open)] {

@@ -54,7 +54,7 @@ inline void PrintText(const Printer& printer, const TextReader& read) {
 }
 
 // The system's default print queue, looked up afresh by every endDoc. jobName names the job in
-// the queue. The App draws the pages and must outlive the printer.
+// the queue. The App must outlive the printer (on Linux it draws the pages).
 Printer DefaultPrinter(App& app, std::u16string jobName);
 
 }  // namespace win

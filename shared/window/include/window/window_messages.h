@@ -48,8 +48,10 @@ inline constexpr std::uint32_t EDITBALLOONTIP_SIZE32 = 16;
 HWND WindowHandle(Control* control);
 
 // EM_SHOWBALLOONTIP to a text box (lParam: const EDITBALLOONTIP*, cbStruct 16 or the native
-// size) shows the balloon pointing at the box and returns 1; it goes on the next key press or
-// mouse click in the program, or after about ten seconds. Anything else returns 0.
+// size) shows the balloon pointing at the box; it goes on the next key press or mouse click in
+// the program, or after about ten seconds. Anything else sends nothing and returns 0. What a sent
+// message returns is the platform's answer: 1 for a shown balloon on Linux, while a system
+// without balloons (Wine) answers 0 and shows nothing.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace win
