@@ -20,22 +20,23 @@ using namespace std::chrono_literals;
 using ostiv::test::TestApp;
 using ostiv::test::Win32WindowTest;
 
-// The progress box is a top-level window of this thread other than the test's window.
-HWND FindProgressBox(DWORD threadId, HWND except) {
-  struct Search {
-    HWND except;
-    HWND found = nullptr;
-  } search{except};
-  ::EnumThreadWindows(
-      threadId,
-      [](HWND hwnd, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(data);
-        if (hwnd == search->except || !::IsWindowVisible(hwnd)) return TRUE;
-        if (::GetWindow(hwnd, GW_OWNER) != search->except) return TRUE;
-        search->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+struct BoxSearch {
+  HWND owner;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchProgressBox(HWND hwnd, LPARAM data) {
+  auto* search = reinterpret_cast<BoxSearch*>(data);
+  if (hwnd == search->owner || !::IsWindowVisible(hwnd)) return TRUE;
+  if (::GetWindow(hwnd, GW_OWNER) != search->owner) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+// The progress box is a shown top-level window of this thread that the test's window owns.
+HWND FindProgressBox(DWORD threadId, HWND owner) {
+  BoxSearch search{owner};
+  ::EnumThreadWindows(threadId, MatchProgressBox, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -47,6 +48,7 @@ TEST_F(LongWork, SlowWorkShowsProgressOverADisabledWindowThatStillRunsItsMessage
   std::atomic<bool> postedRan{false};
   std::atomic<bool> disabledDuring{false};
   std::atomic<HWND> boxDuring{nullptr};
+  std::wstring captionDuring;
   win::Post(TestApp(), [&] { postedRan = true; });
 
   win::RunLongWork(window, u"Reading the file", [&](const win::ProgressReport& report) {
@@ -55,15 +57,17 @@ TEST_F(LongWork, SlowWorkShowsProgressOverADisabledWindowThatStillRunsItsMessage
     disabledDuring = !::IsWindowEnabled(Handle());
     std::this_thread::sleep_for(win::kProgressDelay + 500ms);
     boxDuring = FindProgressBox(windowThread, Handle());
+    wchar_t caption[128] = {};
+    // Sent to the window thread, which answers while the work runs.
+    ::GetWindowTextW(boxDuring, caption, 128);
+    captionDuring = caption;
     report(3, 4);
   });
 
   EXPECT_TRUE(postedRan);
   EXPECT_TRUE(disabledDuring);
   ASSERT_NE(boxDuring.load(), nullptr);
-  wchar_t caption[128] = {};
-  ::GetWindowTextW(boxDuring, caption, 128);
-  EXPECT_NE(std::wstring(caption), L"");
+  EXPECT_NE(captionDuring, L"");
   // Afterwards the box is gone and the window takes input again.
   EXPECT_FALSE(::IsWindow(boxDuring));
   EXPECT_TRUE(::IsWindowEnabled(Handle()));
