@@ -49,8 +49,10 @@ void Print(const char* name, double value) { std::printf("%s %.3f\n", name, valu
 
 // --- Files ---------------------------------------------------------------------------------
 
-// Lines of 20 to 120 characters of prose-like ASCII ending in LF, cut at `bytes`: the same text
-// the other benchmarks make (same seed), at any size.
+// Lines of 20 to 120 characters of prose-like ASCII ending in LF, cut at `bytes`: the text the
+// other benchmarks make (same seed), at any size, but ending in a line break as files of
+// ordinary lines do; Open hides that break and Save writes it again, so the saved file can be
+// compared with the opened one byte for byte.
 void MakeLines(std::size_t bytes, const char* path) {
   std::mt19937 random(2004);
   std::uniform_int_distribution<int> lineLength(20, 120);
@@ -67,6 +69,7 @@ void MakeLines(std::size_t bytes, const char* path) {
       block.push_back('\n');
     }
     const std::size_t take = std::min(block.size(), bytes - written);
+    if (written + take == bytes && take > 0) block[take - 1] = '\n';
     out.write(block.data(), static_cast<std::streamsize>(take));
     written += take;
   }
