@@ -6,15 +6,17 @@ measurement of bench/editor_figures in a fresh process RUNS times and the end-to
 bench/end_to_end.py under Xvfb, and prints one Markdown table of medians with the machine it ran
 on. Nothing here is a test; see README.md.
 
-Usage: figures.py BUILD_DIR [--files DIR] [--runs N] [--skip-gib] [--bare-gib] [--skip-e2e]
---bare-gib also opens the 1 GiB file in the bare program (it needs about 10 GB of memory, so it
-is left out by default on a shared machine).
+Usage: figures.py BUILD_DIR [--files DIR] [--runs N] [--mib N] [--skip-gib] [--bare-gib]
+                  [--gib-runs N] [--gib-limit GIB] [--skip-e2e]
+The 1 GiB file is opened once, under an address-space limit of 6 GiB; --bare-gib also opens it
+in the bare program, which needs about ten times the file.
 """
 
 import argparse
 import filecmp
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -46,11 +48,17 @@ class Probe:
         self.runs = runs
         self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
-    def once(self, *args):
-        done = subprocess.run([self.binary, *args], env=self.env, capture_output=True, text=True)
+    def once(self, *args, limit=None):
+        def limited():
+            if limit:
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        done = subprocess.run([self.binary, *args], env=self.env, capture_output=True, text=True,
+                              preexec_fn=limited)
+        if done.returncode < 0:
+            return {"error": f"ended by signal {-done.returncode}"}
         if done.returncode != 0:
-            message = done.stderr.strip().splitlines()
-            return {"error": message[-1] if message else f"exit status {done.returncode}"}
+            said = [line for line in done.stderr.splitlines() if line.startswith("editor_figures:")]
+            return {"error": said[-1] if said else f"exit status {done.returncode}"}
         figures = {}
         for line in done.stdout.splitlines():
             name, value = line.split(" ", 1)
@@ -60,11 +68,11 @@ class Probe:
                 figures[name] = value
         return figures
 
-    def median(self, *args, runs=None):
+    def median(self, *args, runs=None, limit=None):
         """Medians of each figure over fresh runs; a refusal or failure ends the runs."""
         taken = []
         for _ in range(runs or self.runs):
-            figures = self.once(*args)
+            figures = self.once(*args, limit=limit)
             print(f"  {' '.join(args)}: {figures}", file=sys.stderr)
             if "error" in figures:
                 return figures
@@ -90,7 +98,7 @@ def e2e(build, program, title, path, text_bottom, runs):
 
 def ms(figures, name):
     if "error" in figures:
-        return "refused: " + figures["error"]
+        return figures["error"]
     return f"{figures[name]:,.0f} ms" if figures[name] >= 100 else f"{figures[name]:.1f} ms"
 
 
@@ -107,6 +115,12 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--skip-gib", action="store_true")
     parser.add_argument("--bare-gib", action="store_true")
+    parser.add_argument("--gib-runs", type=int, default=1,
+                        help="runs of the 1 GiB open (1: each takes minutes in the toolkit's box)")
+    parser.add_argument("--gib-limit", type=int, default=6,
+                        help="address space allowed the 1 GiB open, in GiB, so that a program "
+                             "that needs ten times the file fails instead of taking a shared "
+                             "machine's memory (0: none)")
     parser.add_argument("--skip-e2e", action="store_true")
     parser.add_argument("--mib", type=int, default=100,
                         help="size of the ordinary-lines file (100; less for a quick try)")
@@ -161,8 +175,10 @@ def main():
 
     if not args.skip_gib:
         raw_g = probe.median("raw-read", lines1g)
-        editor_g = probe.median("open", "editor", lines1g)
-        bare_g = probe.median("open", "bare", lines1g) if args.bare_gib else {"error": "not run"}
+        limit = args.gib_limit * 1024 * MIB if args.gib_limit else None
+        editor_g = probe.median("open", "editor", lines1g, runs=args.gib_runs, limit=limit)
+        bare_g = (probe.median("open", "bare", lines1g, runs=args.gib_runs, limit=limit)
+                  if args.bare_gib else {"error": "not run"})
         rows.append(("Open 1 GiB of ordinary lines, in-process", ms(editor_g, "open_ms"),
                      ms(bare_g, "open_ms"), ms(raw_g, "read_ms") + " (read)", "≤ 3 s"))
         rows.append(("Peak resident memory during that open", mib(editor_g, "peak_mib"),
