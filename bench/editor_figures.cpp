@@ -35,6 +35,7 @@
 
 #include "editor/form1.h"
 #include "qt/test_access.h"
+#include "qt/text_view/text_view.h"
 #include "window/app.h"
 #include "window/controls.h"
 
@@ -208,7 +209,8 @@ struct Editor : Subject {
     win::ShowWindow(form->window);
     win::SetFocus(form->Text1);
     Activate(win::test::WidgetOf(form->window), win::test::WidgetOf(form->Text1));
-    std::printf("text_box %s\n", Box()->metaObject()->className());
+    const bool view = dynamic_cast<win::qt::text_view::TextView*>(Box()) != nullptr;
+    std::printf("text_box %s\n", view ? "TextView" : Box()->metaObject()->className());
   }
 
   QWidget* Box() override {

@@ -170,8 +170,10 @@ def run_once(server, program, title, path, text_bottom, screenshot=None):
         pressed = time.monotonic()
         server.key("Return")
         while changed_pixels(empty, server.pixels(window, rows)) < 200:
-            if time.monotonic() - pressed > 600:
-                raise SystemExit("no text shown within 600 s")
+            if time.monotonic() - pressed > 300:
+                failure = os.path.join(tempfile.gettempdir(), "end_to_end_failure.ppm")
+                write_ppm(server, server.root, failure)
+                raise SystemExit(f"no text shown within 300 s; the screen is in {failure}")
             time.sleep(0.001)
         shown = time.monotonic() - pressed
         server.ping(window)

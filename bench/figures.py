@@ -184,11 +184,22 @@ def main():
         rows.append(("Peak resident memory during that open", mib(editor_g, "peak_mib"),
                      mib(bare_g, "peak_mib"), "", "≤ 1.5 GiB"))
 
-    save = probe.median("save", "editor", lines100, out)
-    same = ""
-    if "error" not in save:
-        same = " (bytes as opened)" if filecmp.cmp(lines100, out, shallow=False) else " (BYTES DIFFER)"
-    write = probe.median("raw-write", lines100, out)
+    # In turns, so that both see the same disk: its speed under other people's work drifts.
+    saves, writes, same = [], [], ""
+    for _ in range(args.runs):
+        saves.append(probe.once("save", "editor", lines100, out))
+        print(f"  save: {saves[-1]}", file=sys.stderr)
+        if "error" in saves[-1]:
+            break
+        if not same:
+            same = (" (bytes as opened)" if filecmp.cmp(lines100, out, shallow=False)
+                    else " (BYTES DIFFER)")
+        writes.append(probe.once("raw-write", lines100, out))
+        print(f"  raw-write: {writes[-1]}", file=sys.stderr)
+    save = saves[-1] if "error" in saves[-1] else {
+        "save_ms": statistics.median(f["save_ms"] for f in saves)}
+    write = {"write_ms": statistics.median(f["write_ms"] for f in writes)} if writes else {
+        "error": "not run"}
     ratio = ("" if "error" in save or "error" in write
              else f" = {save['save_ms'] / write['write_ms']:.2f} × raw")
     rows.append((f"Save {args.mib} MiB (with fsync)", ms(save, "save_ms") + ratio + same, "",
