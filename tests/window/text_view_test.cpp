@@ -8,14 +8,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,35 @@ struct TextViewTest : testing::Test {
     Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
     Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
   }
+  void MiddleClick(QPoint at) {
+    const QPoint global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::MiddleButton, Qt::MiddleButton, {});
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::MiddleButton, {}, {});
+    QApplication::sendEvent(view->viewport(), &release);
+  }
+  // Presses inside the selection and moves the mouse far enough to start a drag.
+  void DragSelectionFrom(std::size_t offset) {
+    const QPoint from = PointAt(offset);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, from + QPoint(0, 40), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, from + QPoint(0, 40), Qt::NoButton);
+  }
+  // What the platform's drag delivers over the view: enter, move and drop at the point. Returns
+  // the action the drop took, or IgnoreAction where the view refused it.
+  Qt::DropAction Drop(const QMimeData* data, QPoint at, Qt::DropActions allowed,
+                      Qt::KeyboardModifiers modifiers = {}) {
+    QDragEnterEvent enter(at, allowed, data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view->viewport(), &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(at, allowed, data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view->viewport(), &move);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(at, allowed, data, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(view->viewport(), &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+  }
+  void OnDrag(DragRunner run) { view->SetDragRunner(std::move(run)); }
 };
 
 TEST_F(TextViewTest, KeysMoveAndSelect) {
@@ -582,6 +614,190 @@ TEST_F(TextViewTest, AccessibleTextCaretAndSelection) {
   EXPECT_TRUE(accessible->state().readOnly);
   editable->deleteText(0, 3);
   EXPECT_EQ(Text(), u"one!\r\ntwo\0three"s);
+}
+
+TEST_F(TextViewTest, DraggingTheSelectionMovesItOrWithCtrlCopiesItAsOneUndoStep) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::size_t anchor, caret;
+    std::size_t dropAt;
+    Qt::KeyboardModifiers modifiers;
+    std::u16string want;
+    text::Range wantSelected;
+  };
+  const Case cases[] = {
+      {"forward", u"one two three", 4, 7, 13, {}, u"one  threetwo", {10, 3}},
+      {"backward", u"one two three", 13, 8, 0, {}, u"threeone two ", {0, 5}},
+      {"ctrl copies", u"one two three", 4, 7, 0, Qt::ControlModifier, u"twoone two three", {0, 3}},
+      {"line breaks move as they are", u"a\rb\r\nc\n", 1, 3, 7, {}, u"a\r\nc\n\rb", {5, 2}},
+      {"onto its own selection", u"one two three", 4, 7, 5, {}, u"one two three", {4, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(c.text);
+    view->Select(c.anchor, c.caret);
+    const std::u16string carried = view->SelectedText();
+    std::vector<std::u16string> seen;
+    OnDrag([&](std::unique_ptr<QMimeData> data, Qt::DropActions allowed) {
+      const QString offered = data->text();
+      seen.emplace_back(reinterpret_cast<const char16_t*>(offered.utf16()), offered.size());
+      EXPECT_EQ(allowed, Qt::CopyAction | Qt::MoveAction);
+      return Drop(data.get(), PointAt(c.dropAt), allowed, c.modifiers);
+    });
+    DragSelectionFrom(std::min(c.anchor, c.caret) + 1);
+    EXPECT_EQ(seen, std::vector<std::u16string>{carried});
+    EXPECT_EQ(Text(), c.want);
+    EXPECT_EQ(view->Selection(), c.wantSelected);
+    if (c.want == c.text) {
+      EXPECT_FALSE(view->Buffer().CanUndo());
+      continue;
+    }
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_FALSE(view->Buffer().CanUndo()) << "the drop took more than one undo step";
+  }
+}
+
+TEST_F(TextViewTest, DraggingOutOffersThePlainTextAndAMoveRemovesIt) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    Qt::DropAction target;  // what the other program's drop did
+    Qt::DropActions wantAllowed;
+    std::u16string want;
+  };
+  const std::u16string text = u"ab\r\nc\u2028d\uFEFFe";
+  const Case cases[] = {
+      {"moved", false, Qt::MoveAction, Qt::CopyAction | Qt::MoveAction, u"ae"},
+      {"copied", false, Qt::CopyAction, Qt::CopyAction | Qt::MoveAction, text},
+      {"refused", false, Qt::IgnoreAction, Qt::CopyAction | Qt::MoveAction, text},
+      {"read-only offers only a copy", true, Qt::MoveAction, Qt::CopyAction, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(text);
+    view->SetReadOnly(c.readOnly);
+    view->Select(1, text.size() - 1);
+    std::u16string offered;
+    Qt::DropActions allowed;
+    OnDrag([&](std::unique_ptr<QMimeData> data, Qt::DropActions actions) {
+      EXPECT_TRUE(data->hasFormat(QStringLiteral("text/plain")));
+      const QString plain = data->text();
+      offered.assign(reinterpret_cast<const char16_t*>(plain.utf16()), plain.size());
+      allowed = actions;
+      return c.target;
+    });
+    DragSelectionFrom(2);
+    EXPECT_EQ(offered, text.substr(1, text.size() - 2));
+    EXPECT_EQ(allowed, c.wantAllowed);
+    EXPECT_EQ(Text(), c.want);
+    if (c.want != text) {
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Text(), text);
+    }
+    view->SetReadOnly(false);
+  }
+
+  // A press inside the selection that never moves far is a click: the caret goes there.
+  bool dragged = false;
+  OnDrag([&](std::unique_ptr<QMimeData>, Qt::DropActions) {
+    dragged = true;
+    return Qt::IgnoreAction;
+  });
+  view->Select(0, text.size());
+  Click(PointAt(5));
+  EXPECT_FALSE(dragged);
+  EXPECT_EQ(view->Selection(), (text::Range{5, 0}));
+}
+
+TEST_F(TextViewTest, DropsFromElsewhereInsertTheirPlainTextAtTheDropPoint) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    const char* format;
+    QByteArray bytes;
+    Qt::DropActions allowed;
+    Qt::DropAction wantAction;
+    std::u16string want;
+  };
+  const std::u16string text = u"first\nsecond";
+  const Case cases[] = {
+      {"plain text", false, "text/plain", "X\r\nY\rZ", Qt::CopyAction, Qt::CopyAction,
+       u"first\nsecX\r\nY\rZond"},
+      {"a move from another program", false, "text/plain", "moved", Qt::MoveAction, Qt::MoveAction,
+       u"first\nsecmovedond"},
+      {"read-only", true, "text/plain", "X", Qt::CopyAction, Qt::IgnoreAction, text},
+      {"not text", false, "application/octet-stream", "X", Qt::CopyAction, Qt::IgnoreAction, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(text);
+    view->SetReadOnly(c.readOnly);
+    QMimeData data;
+    data.setData(QString::fromLatin1(c.format), c.bytes);
+    EXPECT_EQ(Drop(&data, PointAt(9), c.allowed), c.wantAction);
+    EXPECT_EQ(Text(), c.want);
+    if (c.want != text) {
+      EXPECT_EQ(view->Selection(), (text::Range{9, c.want.size() - text.size()}));
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Text(), text);
+      EXPECT_FALSE(view->Buffer().CanUndo());
+    }
+    view->SetReadOnly(false);
+  }
+
+  // A drop is a step of its own, apart from the typing before it.
+  view->SetText(u"");
+  QTest::keyClicks(view, "ab");
+  QMimeData dropped;
+  dropped.setText(QStringLiteral("X"));
+  Drop(&dropped, PointAt(2), Qt::CopyAction);
+  EXPECT_EQ(Text(), u"abX");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"ab");
+}
+
+// Where the platform has a primary selection (X11; not the offscreen platform, where this runs
+// only the first check), selecting offers the text and a middle click pastes it at the point.
+TEST_F(TextViewTest, MiddleClickPastesThePrimarySelection) {
+  QClipboard* clipboard = QApplication::clipboard();
+  view->SetText(u"alpha beta gamma");
+  if (!clipboard->supportsSelection()) {
+    MiddleClick(PointAt(0));
+    EXPECT_EQ(Text(), u"alpha beta gamma");
+    GTEST_SKIP() << "this platform has no primary selection";
+  }
+  Mouse(QEvent::MouseButtonPress, PointAt(6), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, PointAt(10), Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, PointAt(10), Qt::NoButton);
+  EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("beta"));
+  // Shift+End widens the selection, and the primary selection follows it.
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("beta gamma"));
+
+  // Clicking elsewhere keeps what was selected, as X11 programs do.
+  Click(PointAt(0));
+  EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("beta gamma"));
+  MiddleClick(PointAt(16));
+  EXPECT_EQ(Text(), u"alpha beta gammabeta gamma");
+  EXPECT_EQ(view->Caret(), 26u);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(), u"alpha beta gamma");
+
+  // Replacing the selected text keeps the text that was offered.
+  view->Select(0, 5);
+  QTest::keyClicks(view, "A");
+  EXPECT_EQ(clipboard->text(QClipboard::Selection), QStringLiteral("alpha"));
+
+  // Another program's selection, exactly, at the point clicked.
+  clipboard->setText(QString::fromUtf16(u"x\r\ny"), QClipboard::Selection);
+  MiddleClick(PointAt(2));
+  EXPECT_EQ(Text(), u"A x\r\nybeta gamma");
+
+  view->SetReadOnly(true);
+  MiddleClick(PointAt(0));
+  EXPECT_EQ(Text(), u"A x\r\nybeta gamma");
 }
 
 }  // namespace

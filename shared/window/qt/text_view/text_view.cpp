@@ -2,10 +2,13 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -14,6 +17,7 @@
 #include <climits>
 #include <cmath>
 
+#include "primary_selection.h"
 #include "text_view_accessible.h"
 
 namespace win::qt::text_view {
@@ -125,6 +129,7 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), runs_(font())
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  viewport()->setAcceptDrops(true);
   verticalScrollBar()->setSingleStep(1);
   UpdateScrollBars();
 }
@@ -132,6 +137,7 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), runs_(font())
 TextView::~TextView() = default;
 
 void TextView::Load(text::TextBuffer buffer) {
+  KeepPrimarySelectionText();
   QString removed;
   if (QAccessible::isActive()) removed = ToQ(buffer_.Text({0, kAnnouncedText}));
   buffer_ = std::move(buffer);
@@ -169,8 +175,11 @@ void TextView::Select(std::size_t anchor, std::size_t caret) {
 }
 
 void TextView::SetSelectionQuietly(std::size_t anchor, std::size_t caret) {
-  anchor_ = SnapToStop(buffer_, anchor);
-  caret_ = SnapToStop(buffer_, caret);
+  anchor = SnapToStop(buffer_, anchor);
+  caret = SnapToStop(buffer_, caret);
+  if (anchor == caret) KeepPrimarySelectionText();
+  anchor_ = anchor;
+  caret_ = caret;
 }
 
 void TextView::MoveCaret(std::size_t to, Extend extend) {
@@ -188,6 +197,7 @@ void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
 }
 
 text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
+  KeepPrimarySelectionText();
   const std::size_t length = buffer_.Length();
   range.start = std::min(range.start, length);
   range.length = std::min(range.length, length - range.start);
@@ -225,12 +235,14 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
 
 bool TextView::Undo() {
   if (!buffer_.CanUndo()) return false;
+  KeepPrimarySelectionText();
   AfterUndo(buffer_.Undo());
   return true;
 }
 
 bool TextView::Redo() {
   if (!buffer_.CanRedo()) return false;
+  KeepPrimarySelectionText();
   AfterUndo(buffer_.Redo());
   return true;
 }
@@ -317,6 +329,7 @@ void TextView::SelectionMoved(bool announce) {
     selected.setCursorPosition(ClampToInt(caret_));
     QAccessible::updateAccessibility(&selected);
   }
+  OfferPrimarySelection();
   if (handlers_.selectionChanged) handlers_.selectionChanged();
 }
 
@@ -479,6 +492,11 @@ void TextView::paintEvent(QPaintEvent* event) {
     PaintLine(painter, line, top, area);
   }
   if (caretShown_) painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+  if (dropCaret_) {
+    const QRectF at = CharacterRect(*dropCaret_);
+    painter.fillRect(QRectF(at.left(), at.top(), kCaretWidth, at.height()),
+                     palette().color(QPalette::Text));
+  }
 }
 
 void TextView::PaintLine(QPainter& painter, std::size_t line, qreal top, const QRectF& area) {
@@ -774,11 +792,20 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    PasteSelectionAt(event->position());
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
   const std::size_t at = OffsetAt(event->position());
+  const text::Range selection = Selection();
+  if (!(event->modifiers() & Qt::ShiftModifier) && at > selection.start && at < selection.End()) {
+    dragFrom_ = event->position();
+    return;
+  }
   selectingByMouse_ = true;
   selectingWords_ = false;
   wantedX_.reset();
@@ -786,6 +813,14 @@ void TextView::mousePressEvent(QMouseEvent* event) {
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
+  if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    if ((event->position() - *dragFrom_).manhattanLength() >= distance) {
+      dragFrom_.reset();
+      StartDrag();
+    }
+    return;
+  }
   if (!selectingByMouse_ || !(event->buttons() & Qt::LeftButton)) return;
   const std::size_t at = OffsetAt(event->position());
   if (!selectingWords_) {
@@ -802,14 +837,21 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    selectingByMouse_ = false;
-    selectingWords_ = false;
+  if (event->button() != Qt::LeftButton) return;
+  selectingByMouse_ = false;
+  selectingWords_ = false;
+  if (dragFrom_) {
+    // A click inside the selection that never became a drag places the caret, as any click.
+    const QPointF at = *dragFrom_;
+    dragFrom_.reset();
+    wantedX_.reset();
+    MoveCaret(OffsetAt(at), Extend::No);
   }
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  dragFrom_.reset();
   clickedWord_ = WordAt(buffer_, OffsetAt(event->position()));
   selectingByMouse_ = true;
   selectingWords_ = true;
@@ -877,6 +919,143 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
   }
+}
+
+void TextView::PasteSelectionAt(QPointF point) {
+  if (readOnly_) return;
+  // Read before the caret moves: moving it may end the very selection being pasted.
+  const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
+  if (pasted.isEmpty()) return;
+  MoveCaret(OffsetAt(point), Extend::No);
+  ReplaceSelection(FromQ(pasted), text::EditKind::Paste);
+}
+
+void TextView::OfferPrimarySelection() {
+  if (Selection().length == 0) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  // Still ours and still reading the view: it follows the selection by itself.
+  if (primary_ && clipboard->ownsSelection()) return;
+  auto* offered = new PrimarySelection(this, [this] { return ToQ(SelectedText()); });
+  primary_ = offered;
+  clipboard->setMimeData(offered, QClipboard::Selection);
+}
+
+void TextView::KeepPrimarySelectionText() {
+  if (!primary_) return;
+  const text::Range selection = Selection();
+  primary_->Freeze(selection.length > 0 ? ToQ(buffer_.Text(selection)) : QString());
+  primary_ = nullptr;
+}
+
+void TextView::StartDrag() {
+  const text::Range carried = Selection();
+  auto data = std::make_unique<QMimeData>();
+  data->setText(ToQ(buffer_.Text(carried)));
+  const Qt::DropActions allowed = readOnly_ ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
+  const QPointer<TextView> alive(this);
+  dragged_ = carried;
+  droppedHere_ = false;
+  Qt::DropAction done = Qt::IgnoreAction;
+  if (dragRunner_) {
+    done = dragRunner_(std::move(data), allowed);
+  } else {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    done = drag->exec(allowed, readOnly_ ? Qt::CopyAction : Qt::MoveAction);
+  }
+  if (!alive) return;
+  const bool here = droppedHere_;
+  dragged_.reset();
+  if (done != Qt::MoveAction || here || readOnly_) return;
+  // Moved somewhere else: the text leaves this view, as one undo step of its own.
+  buffer_.EndTypingRun();
+  const text::Range placed = Edit(carried, u"", text::EditKind::Command);
+  SetSelectionQuietly(placed.start, placed.start);
+  wantedX_.reset();
+  Changed();
+  SelectionMoved(true);
+}
+
+bool TextView::AcceptsDrop(const QMimeData* data) const {
+  return !readOnly_ && data && data->hasText();
+}
+
+Qt::DropAction TextView::DropActionFor(const QDropEvent& event) const {
+  const Qt::DropActions possible = event.possibleActions();
+  if (dragged_) {
+    // Within the view a drag moves the text; Ctrl copies it.
+    const bool copy = (event.modifiers() & Qt::ControlModifier) || !(possible & Qt::MoveAction);
+    return copy ? Qt::CopyAction : Qt::MoveAction;
+  }
+  // From elsewhere: a move when the source asks for one (it then removes its own copy).
+  const Qt::DropAction proposed = event.proposedAction();
+  if ((proposed == Qt::CopyAction || proposed == Qt::MoveAction) && (possible & proposed))
+    return proposed;
+  if (possible & Qt::CopyAction) return Qt::CopyAction;
+  return possible & Qt::MoveAction ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+  const Qt::DropAction action =
+      AcceptsDrop(event->mimeData()) ? DropActionFor(*event) : Qt::IgnoreAction;
+  if (action == Qt::IgnoreAction) {
+    dropCaret_.reset();
+    viewport()->update();
+    event->ignore();
+    return;
+  }
+  dropCaret_ = OffsetAt(event->position());
+  viewport()->update();
+  event->setDropAction(action);
+  event->accept();
+}
+
+void TextView::dragLeaveEvent(QDragLeaveEvent*) {
+  dropCaret_.reset();
+  viewport()->update();
+}
+
+void TextView::dropEvent(QDropEvent* event) {
+  dropCaret_.reset();
+  viewport()->update();
+  const Qt::DropAction action =
+      AcceptsDrop(event->mimeData()) ? DropActionFor(*event) : Qt::IgnoreAction;
+  if (action == Qt::IgnoreAction) {
+    event->ignore();
+    return;
+  }
+  const std::u16string dropped = FromQ(event->mimeData()->text());
+  std::size_t at = OffsetAt(event->position());
+  buffer_.EndTypingRun();
+  text::Range placed;
+  if (dragged_ && action == Qt::MoveAction) {
+    droppedHere_ = true;
+    const text::Range from = *dragged_;
+    if (at >= from.start && at <= from.End()) {
+      // Dropped onto itself: nothing moves.
+      event->setDropAction(Qt::MoveAction);
+      event->accept();
+      return;
+    }
+    // The source goes first, so that undoing the move selects the text where it came back.
+    if (at > from.End()) at -= from.length;
+    buffer_.BeginStep();
+    Edit(from, u"", text::EditKind::Command);
+    placed = Edit({at, 0}, dropped, text::EditKind::Command);
+    buffer_.EndStep();
+  } else {
+    droppedHere_ = dragged_.has_value();
+    placed = Edit({at, 0}, dropped, text::EditKind::Paste);
+  }
+  SetSelectionQuietly(placed.start, placed.End());
+  wantedX_.reset();
+  Changed();
+  SelectionMoved(true);
+  event->setDropAction(action);
+  event->accept();
 }
 
 }  // namespace win::qt::text_view

@@ -7,9 +7,11 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QPointer>
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +20,15 @@
 #include "line_runs.h"
 #include "text/text_buffer.h"
 
+class QMimeData;
+
 namespace win::qt::text_view {
+
+class PrimarySelection;
+
+// Runs a drag of the data out of the view and returns what the drop did with it.
+using DragRunner =
+    std::function<Qt::DropAction(std::unique_ptr<QMimeData> data, Qt::DropActions allowed)>;
 
 // What the view asks of its owner. Clipboard commands left empty use the system clipboard
 // directly; the editor's box routes them through its own commands so a failure reads the same.
@@ -36,6 +46,8 @@ class TextView : public QAbstractScrollArea {
   ~TextView() override;
 
   void SetHandlers(TextViewHandlers handlers) { handlers_ = std::move(handlers); }
+  // Replaces the platform's drag and drop for drags out of the view (for tests).
+  void SetDragRunner(DragRunner run) { dragRunner_ = std::move(run); }
 
   const text::TextBuffer& Buffer() const { return buffer_; }
   // Takes the document whole, caret at its start, nothing to undo.
@@ -86,6 +98,10 @@ class TextView : public QAbstractScrollArea {
   void inputMethodEvent(QInputMethodEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void scrollContentsBy(int dx, int dy) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   enum class Extend { No, Yes };
@@ -109,10 +125,17 @@ class TextView : public QAbstractScrollArea {
   qreal XOf(std::size_t offset) const;
   void PaintLine(QPainter& painter, std::size_t line, qreal top, const QRectF& area);
   void NoteWidth(qreal width);
+  void StartDrag();
+  bool AcceptsDrop(const QMimeData* data) const;
+  Qt::DropAction DropActionFor(const QDropEvent& event) const;
+  void PasteSelectionAt(QPointF point);
+  void OfferPrimarySelection();
+  void KeepPrimarySelectionText();
 
   text::TextBuffer buffer_;
   mutable LineRuns runs_;
   TextViewHandlers handlers_;
+  DragRunner dragRunner_;
   std::size_t anchor_ = 0;
   std::size_t caret_ = 0;
   std::optional<qreal> wantedX_;  // kept across Up and Down through shorter lines
@@ -126,6 +149,13 @@ class TextView : public QAbstractScrollArea {
   QString preEdit_;
   int preEditCursor_ = 0;
   QBasicTimer blink_;
+  // A press inside the selection may start a drag; the caret moves there only on release.
+  std::optional<QPointF> dragFrom_;
+  // Our own drag in progress: the range it carries, and whether it was dropped on this view.
+  std::optional<text::Range> dragged_;
+  bool droppedHere_ = false;
+  std::optional<std::size_t> dropCaret_;
+  QPointer<PrimarySelection> primary_;  // what we offer as the primary selection, while we do
 };
 
 }  // namespace win::qt::text_view
