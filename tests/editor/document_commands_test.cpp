@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_space.h"
 #include "document/charset.h"
 #include "form1_fixture.h"
 #include "without_file_overrides.h"
@@ -171,30 +172,14 @@ TEST_F(DocumentCommands, DeleteThenUndoOfAKeptCharacterSavesTheCharacter) {
   EXPECT_TRUE(errors.empty());
 }
 
-// Bytes of address space in use now, from the kernel's own count.
-std::size_t AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
-  }
-  return 0;
-}
-
 // Files the memory left cannot hold, under an address-space limit in a child process: the
 // program must refuse them with error 7 and keep going with the user's text as it was. The read
 // itself may not fit, or the decoding of a file whose every byte must be escaped, or the line
 // index of a file of very short lines.
 TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OSTIV_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
-  // clang names its sanitizers only through __has_feature.
-  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
-#endif
+  if (ostiv::test::kUnderSanitizer) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr std::size_t kFileBytes = std::size_t{64} << 20;
   struct Case {
@@ -225,7 +210,7 @@ TEST_F(DocumentCommands, OpenRefusesAFileThatWillNotFitAndKeepsTheText) {
             win::SetCaption(form->Label4, u"File Saved");
             rlimit limit{};
             getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = AddressSpaceInUse() + c.room;
+            limit.rlim_cur = ostiv::test::AddressSpaceInUse() + c.room;
             if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
             OpenFile(big);
             win::ProcessPendingEvents(TestApp());

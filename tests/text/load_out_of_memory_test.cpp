@@ -11,31 +11,18 @@
 #include <new>
 #include <string>
 
+#include "address_space.h"
 #include "text/text_buffer.h"
 
 namespace {
-
-std::size_t AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
-  }
-  return 0;
-}
 
 // 64 Mi code units in lines of one character: a scan split across threads, and a line index
 // larger than the text. The limits go from no room for the stored text to room for it but not
 // for every thread.
 TEST(LoadOutOfMemory, ThrowsBadAllocWhereverTheMemoryRunsOut) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OSTIV_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
-  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
-#endif
+  if (ostiv::test::kUnderSanitizer) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const std::size_t room : {32, 128, 256, 384}) {
     SCOPED_TRACE(room);
@@ -46,7 +33,7 @@ TEST(LoadOutOfMemory, ThrowsBadAllocWhereverTheMemoryRunsOut) {
           while (text.size() < text.capacity() - 1) text += u"x\n";
           rlimit limit{};
           getrlimit(RLIMIT_AS, &limit);
-          limit.rlim_cur = AddressSpaceInUse() + (room << 20);
+          limit.rlim_cur = ostiv::test::AddressSpaceInUse() + (room << 20);
           if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
           try {
             const text::TextBuffer buffer(text);

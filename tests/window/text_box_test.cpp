@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "address_space.h"
 #include "qt/text_view/text_view.h"
 #include "window/controls.h"
 #include "window_fixture.h"
@@ -119,16 +120,6 @@ TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
   EXPECT_EQ(stretches, 2);
 }
 
-// Bytes of address space in use now, from the kernel's own count.
-std::size_t AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
-  }
-  return 0;
-}
-
 // What went wrong when the boxes were handed texts they have no room for: each must throw
 // std::bad_alloc and keep its text and selection.
 std::vector<std::string> RefusalFaults(win::Window* window) {
@@ -139,7 +130,7 @@ std::vector<std::string> RefusalFaults(win::Window* window) {
   for (win::TextBox* box : boxes) win::SetText(box, u"keep me");
   rlimit limit{};
   getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = AddressSpaceInUse() + (std::size_t{32} << 20);
+  limit.rlim_cur = ostiv::test::AddressSpaceInUse() + (std::size_t{32} << 20);
   if (setrlimit(RLIMIT_AS, &limit) != 0) return {"no address-space limit"};
   for (win::TextBox* box : boxes) {
     const std::string kind = box == boxes[0] ? "multi-line " : "single line ";
@@ -163,14 +154,9 @@ std::vector<std::string> RefusalFaults(win::Window* window) {
 
 // Under an address-space limit, in a child process.
 TEST_F(WindowTest, ATextThatWillNotFitThrowsBadAllocAndLeavesTheBoxAsItWas) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OSTIV_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
-  GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
-#endif
+  if (ostiv::test::kUnderSanitizer) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

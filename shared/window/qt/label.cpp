@@ -155,16 +155,6 @@ Qt::Alignment ToQt(Alignment alignment) {
 
 namespace win {
 
-Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
-                std::optional<Color> backColor, const Font& font) {
-  LabelOptions options;
-  options.caption = caption;
-  options.rect = rect;
-  options.backColor = backColor;
-  options.font = font;
-  return AddLabel(window, options);
-}
-
 Label* AddLabel(Window* window, const LabelOptions& options) {
   auto state = std::make_unique<qt::LabelState>();
   state->settings = options;

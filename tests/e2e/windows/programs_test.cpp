@@ -22,6 +22,7 @@
 #include "frmwininfo_table.h"
 #include "programs_under_test.h"  // generated: where the built programs and their copies are
 #include "running_program.h"
+#include "wine_adapter_addresses.h"
 
 namespace ostiv::test {
 namespace {
@@ -104,29 +105,8 @@ TEST(ProfilerUnderWine, FrmwininfoIsLaidOutAsDesignedOnceFilled) {
   }
 }
 
-// The machine's Ethernet addresses as Linux lists them, seen through Wine's Z: drive, in the
-// form Form2 shows one.
-std::set<std::wstring> MachineAdapterAddresses() {
-  std::set<std::wstring> addresses;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("Z:/sys/class/net", error)) {
-    std::ifstream typeFile(entry.path() / "type");
-    std::ifstream addressFile(entry.path() / "address");
-    int type = 0;
-    std::string address;
-    // ARPHRD_ETHER: loopback and tunnels have no address of six bytes.
-    if (typeFile >> type && type == 1 && addressFile >> address && address.size() == 17) {
-      std::wstring shown;
-      for (char c : address)
-        shown.push_back(c == ':' ? L' ' : static_cast<wchar_t>(std::toupper(c)));
-      addresses.insert(shown);
-    }
-  }
-  return addresses;
-}
-
 TEST(ProfilerUnderWine, Form2ShowsTheMachinesAdapterAddressReadOnly) {
-  const std::set<std::wstring> machine = MachineAdapterAddresses();
+  const std::set<std::string> machine = ostiv::test::MachineAdapterAddresses();
   if (machine.empty()) GTEST_SKIP() << "no Ethernet adapter visible through Z:/sys/class/net";
   const int dpi = ExpectedDpi();
   ProfilerRun run(WindowsPath(kOstivprofExe));
@@ -135,7 +115,9 @@ TEST(ProfilerUnderWine, Form2ShowsTheMachinesAdapterAddressReadOnly) {
       FindDesigned(run.form2, profiler::test::Form2Controls(profiler::Form2{}), "Text1", dpi);
   ASSERT_NE(text1, nullptr);
   const std::wstring shown = TextOf(text1);
-  EXPECT_EQ(machine.count(shown), 1u) << "Form2 shows " << testing::PrintToString(shown);
+  // The address is ASCII: its code units are its characters.
+  EXPECT_EQ(machine.count(std::string(shown.begin(), shown.end())), 1u)
+      << "Form2 shows " << testing::PrintToString(shown);
   EXPECT_NE(::GetWindowLongPtrW(text1, GWL_STYLE) & ES_READONLY, 0) << "the box is locked";
 }
 

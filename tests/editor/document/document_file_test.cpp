@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "address_space.h"
 #include "child_process.h"
 #include "file_fixtures.h"
 #include "running_in_ci.h"
@@ -45,16 +46,6 @@ Report ReportError(const std::optional<win::PlatformError>& error) {
   return {{"result", "error"},
           {"number", std::to_string(error->number)},
           {"description", Utf8(error->description)}};
-}
-
-// Bytes of address space in use now, from the kernel's own count.
-std::size_t AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7)) * 1024;
-  }
-  return 0;
 }
 
 std::optional<win::PlatformError> ReadError(const std::string& path) {
@@ -377,20 +368,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // There is no size limit: a file opens when the memory allows. One that the memory left to the
 // program cannot hold (an address-space limit, in a child) is out of memory, and nothing is lost.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define OSTIV_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OSTIV_UNDER_SANITIZER)
-// clang names its sanitizers only through __has_feature.
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-
 TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
-  if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
+  if (ostiv::test::kUnderSanitizer)
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
   TempFolder folder;
   // Sparse: no disk space taken.
   const std::string huge = MakeFile(folder / "huge.txt", 0644);
@@ -400,7 +380,7 @@ TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
       [&] {
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = AddressSpaceInUse() + (std::size_t{512} << 20);
+        limit.rlim_cur = ostiv::test::AddressSpaceInUse() + (std::size_t{512} << 20);
         if (setrlimit(RLIMIT_AS, &limit) != 0) return Report{{"result", "no limit"}};
         auto opened = OpenDocument(huge, Utf8Charset());
         if (auto* error = std::get_if<win::PlatformError>(&opened)) return ReportError(*error);
@@ -418,7 +398,8 @@ TEST(DocumentFileLarge, AFileLargerThanTheMemoryLeftIsOutOfMemory) {
 // A file beyond a gibibyte, which the editor once refused for its size alone, opens (in a child,
 // so that its memory goes back at once).
 TEST(DocumentFileLarge, AFileOverAGibibyteOpens) {
-  if (kUnderSanitizer) GTEST_SKIP() << "a gibibyte of text is too much for a sanitizer's shadow";
+  if (ostiv::test::kUnderSanitizer)
+    GTEST_SKIP() << "a gibibyte of text is too much for a sanitizer's shadow";
   TempFolder folder;
   const std::string large = MakeFile(folder / "large.txt", 0644);
   const off_t size = (off_t{1} << 30) + 3;

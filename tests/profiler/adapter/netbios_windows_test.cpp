@@ -19,6 +19,7 @@
 
 #include "adapter/module1.h"
 #include "adapter/ncb.h"
+#include "wine_adapter_addresses.h"
 
 namespace {
 
@@ -80,27 +81,8 @@ TEST(NetbiosWindows, OurRecordGetsThePlatformsAnswer) {
   EXPECT_NE(AskThroughOurRecord(200).result, NRC_GOODRET);
 }
 
-// The machine's Ethernet addresses as Linux lists them, seen through Wine's Z: drive; empty
-// when not running under Wine.
-std::set<std::string> MachineAdapterAddresses() {
-  std::set<std::string> addresses;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("Z:/sys/class/net", error)) {
-    std::ifstream typeFile(entry.path() / "type");
-    std::ifstream addressFile(entry.path() / "address");
-    int type = 0;
-    std::string address;
-    // ARPHRD_ETHER: loopback (772) and tunnels have no address of six bytes.
-    if (typeFile >> type && type == 1 && addressFile >> address && address.size() == 17) {
-      for (char& c : address) c = c == ':' ? ' ' : static_cast<char>(std::toupper(c));
-      addresses.insert(address);
-    }
-  }
-  return addresses;
-}
-
 TEST(NetbiosWindows, AdapterZeroIsOneOfTheMachinesAdapters) {
-  const std::set<std::string> machine = MachineAdapterAddresses();
+  const std::set<std::string> machine = ostiv::test::MachineAdapterAddresses();
   if (machine.empty()) GTEST_SKIP() << "no Ethernet adapter visible through Z:/sys/class/net";
   const std::u16string shown = Module1::ReadAdapterAddress();
   const std::string text(shown.begin(), shown.end());

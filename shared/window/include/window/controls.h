@@ -72,8 +72,15 @@ struct LabelOptions {
 
 Label* AddLabel(Window* window, const LabelOptions& options);
 // The common case: a visible, left-aligned caption; no back colour means transparent.
-Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
-                std::optional<Color> backColor = std::nullopt, const Font& font = {});
+inline Label* AddLabel(Window* window, std::u16string_view caption, const TwipsRect& rect,
+                       std::optional<Color> backColor = std::nullopt, const Font& font = {}) {
+  LabelOptions options;
+  options.caption = caption;
+  options.rect = rect;
+  options.backColor = backColor;
+  options.font = font;
+  return AddLabel(window, options);
+}
 void SetCaption(Label* label, std::u16string_view caption);
 std::u16string Caption(const Label* label);
 // The label names the control for screen readers, which read the two together; some desktops
