@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace win::qt {
@@ -35,6 +36,12 @@ QFont DefaultWindowFont() {
   font.setPointSizeF(DefaultPoints);
   font.setStyleHint(QFont::SansSerif);
   return font;
+}
+
+QList<QFont> FirstWindowFonts() {
+  const QFont window = DefaultWindowFont();
+  // A widget's font takes what its own font leaves unset (the style hint) from the window's.
+  return {window, QApplication::font("QPlainTextEdit").resolve(window), QFont()};
 }
 
 void ApplyFont(QWidget* widget, const Font& font) {
