@@ -41,7 +41,9 @@ QFont DefaultWindowFont() {
 QList<QFont> FirstWindowFonts() {
   const QFont window = DefaultWindowFont();
   // A widget's font takes what its own font leaves unset (the style hint) from the window's.
-  return {window, QApplication::font("QPlainTextEdit").resolve(window), QFont()};
+  // The text box's comes last: only some windows have one, and a lookup holds the font
+  // database while it runs.
+  return {window, QFont(), QApplication::font("QPlainTextEdit").resolve(window)};
 }
 
 void ApplyFont(QWidget* widget, const Font& font) {

@@ -17,8 +17,9 @@ void PrepareFonts();
 // The font of a window's client area, which controls with no font of their own use.
 QFont DefaultWindowFont();
 
-// The fonts a first window usually draws with: the window's own, the toolkit's default (text
-// boxes, the menu bar, and a rich-text label's document before the label's font reaches it).
+// The fonts a first window usually draws with, first needed first: the window's own, the
+// toolkit's default (the menu bar, and a rich-text label's document before the label's font
+// reaches it) and a multi-line text box's.
 QList<QFont> FirstWindowFonts();
 
 // Applies the named family, size and weight over the widget's inherited font; an empty
