@@ -45,6 +45,11 @@ endfunction()
 # after discovery, because a list inside PROPERTIES does not survive the discovery script.
 function(ostiv_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE" "NEEDS;NEEDS_IF_NAMED;LABELS;PROPERTIES")
+  # A build whose test programs nothing here can run (the i686 Windows build) builds and links
+  # them only; its CTest runs the tests that read the build from this machine.
+  if(OSTIV_TEST_PROGRAMS_BUILD_ONLY)
+    return()
+  endif()
   _ostiv_test_folder("${arg_SUITE}" prefix label)
   _ostiv_check_needs(${arg_NEEDS})
   foreach(key IN ITEMS LABELS TEST_PREFIX TEST_LIST)

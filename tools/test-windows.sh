@@ -3,7 +3,8 @@
 # i686 and runs the x86_64 tests through CTest, under Wine on a private X server. The i686 build
 # is compiled and linked only: 32-bit Windows programs need wine32, which must not be installed
 # next to wine64 (it breaks /usr/bin/wine), and this machine's kernel runs no 32-bit programs
-# anyway. The 32-bit record sizes are checked by the compiler in that build.
+# anyway. The 32-bit record sizes are checked by the compiler in that build, and its programs'
+# imports against what Windows XP offers.
 # Usage: tools/test-windows.sh [extra ctest arguments]   (OSTIV_WINDOWS_BUILD names the build
 # folders' prefix, default build-windows; OSTIV_WERROR=1 makes warnings errors;
 # OSTIV_WINDOWS_ARCHS="x86_64" builds that one only, for a quicker run by hand)
@@ -25,6 +26,12 @@ for arch in ${OSTIV_WINDOWS_ARCHS:-x86_64 i686}; do
   cmake --build "$prefix-$arch"
   echo "test-windows: $arch built in $((SECONDS - start)) s"
 done
+status=0
+# The i686 build's own tests read its programs from here (what they import); its test programs
+# are only built.
+if [[ " ${OSTIV_WINDOWS_ARCHS:-x86_64 i686} " == *" i686 "* ]]; then
+  ctest --test-dir "$prefix-i686" --output-on-failure -R 'windows-imports' || status=$?
+fi
 start=$SECONDS
 
 # The window tests and the programs need an X server: Wine draws every window through it, and
@@ -49,7 +56,6 @@ tools/wine-prefix.sh start
 echo "test-windows: Wine prefix set up in $((SECONDS - start)) s"
 
 start=$SECONDS
-status=0
 # A failed test runs once more: under load, Wine once ended a test in 0.01 s with no output at
 # all (a process that never reached our code), which later runs did not repeat. A real fault
 # fails both runs.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_program.h"  // generated: OSTIV_TEST_VERSION_HEADER, OSTIV_TEST_ICONS
+#include "win32_runtime/system_function.h"
 
 #include OSTIV_TEST_VERSION_HEADER
 
@@ -166,8 +167,13 @@ TEST(Icon, ProgramsOwnIconComesFirst) {
 
 TEST(Manifest, AppliesToTheProcess) {
   EXPECT_NE(FindResourceW(nullptr, MAKEINTRESOURCEW(1), kManifest), nullptr);
-  // System-DPI aware: the window layer scales twips itself.
-  EXPECT_TRUE(IsProcessDPIAware());
+  // System-DPI aware: the window layer scales twips itself. Asked by name, as the programs'
+  // build declares nothing newer than Windows XP, which has no DPI awareness to ask about.
+  using IsProcessDpiAwareFn = BOOL WINAPI();
+  auto* isDpiAware =
+      win32_runtime::SystemFunction<IsProcessDpiAwareFn>(L"user32.dll", "IsProcessDPIAware");
+  ASSERT_NE(isDpiAware, nullptr);
+  EXPECT_TRUE(isDpiAware());
   // Version 6 of the common controls, which the balloon tip needs: the system loads it from its
   // side-by-side store, in the folder of that assembly and version, only for a process whose
   // manifest asks for it. (Wine's copy there answers DllGetVersion with 5 all the same.)

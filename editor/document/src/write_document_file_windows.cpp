@@ -10,6 +10,8 @@
 
 #include "document/document_file.h"
 #include "file_error.h"
+#include "reserve_space_windows.h"
+#include "win32_runtime/system_function.h"
 #include "windows_file.h"
 
 namespace editor {
@@ -50,21 +52,27 @@ std::string Utf8(const std::wstring& text) {
   return EncodeText(units, Utf8Charset());
 }
 
+using GetFinalPathNameByHandleFn = DWORD WINAPI(HANDLE, LPWSTR, DWORD, DWORD);
+
 // A symbolic link is saved through, to the file it names, so that the link stays a link. The
-// platform resolves the whole chain; a name that is no link is kept as the user gave it.
+// platform resolves the whole chain; a name that is no link is kept as the user gave it. So is
+// every name on Windows XP, which has no call to resolve one, but no symbolic links to files
+// either: its reparse points on files are not links.
 std::wstring ResolveLink(const std::wstring& path, DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  static GetFinalPathNameByHandleFn* const finalPath =
+      win32_runtime::SystemFunction<GetFinalPathNameByHandleFn>(L"kernel32.dll",
+                                                                "GetFinalPathNameByHandleW");
+  if (!finalPath) return path;
   FileHandle file(CreateFileW(path.c_str(), 0,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.IsOpen()) return path;
   std::wstring resolved(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(file.handle, resolved.data(),
-                                           static_cast<DWORD>(resolved.size()), 0);
+  DWORD length = finalPath(file.handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
   if (length >= resolved.size()) {
     resolved.resize(length + 1);
-    length = GetFinalPathNameByHandleW(file.handle, resolved.data(),
-                                       static_cast<DWORD>(resolved.size()), 0);
+    length = finalPath(file.handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
   }
   if (length == 0 || length >= resolved.size()) return path;
   resolved.resize(length);
@@ -163,15 +171,9 @@ std::optional<win::PlatformError> WriteInPlace(const Target& target, const ByteS
   if (!file.IsOpen()) return Fail(GetLastError(), target);
   auto counted = CountBytes(bytes, target);
   if (auto* error = std::get_if<win::PlatformError>(&counted)) return std::move(*error);
-  FILE_ALLOCATION_INFO allocation{};
-  allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(std::get<std::uint64_t>(counted));
-  if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
-                                  sizeof allocation)) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
-        error != ERROR_CALL_NOT_IMPLEMENTED) {
-      return Fail(error, target);
-    }
+  if (const DWORD error = detail::ReserveSpace(file.handle, std::get<std::uint64_t>(counted));
+      error != ERROR_SUCCESS) {
+    return Fail(error, target);
   }
   if (auto error = WriteAll(file.handle, bytes, target)) return error;
   if (!SetEndOfFile(file.handle)) return Fail(GetLastError(), target);

@@ -4,6 +4,7 @@
 
 #include "app_state.h"
 #include "twips.h"
+#include "win32_runtime/system_function.h"
 #include "window_state.h"
 
 namespace win {
@@ -73,8 +74,14 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   app->info = info;
   app->instance = ::GetModuleHandleW(nullptr);
   // The layer scales everything itself from twips at the screen's real DPI, so the system
-  // must not stretch the windows' bitmaps on top of that.
-  ::SetProcessDPIAware();
+  // must not stretch the windows' bitmaps on top of that. The manifest says so too, for Vista
+  // and later; the call covers a program started without it. Windows XP stretches nothing and
+  // has no such call.
+  using SetProcessDpiAwareFn = BOOL WINAPI();
+  if (auto* dpiAware = win32_runtime::SystemFunction<SetProcessDpiAwareFn>(L"user32.dll",
+                                                                           "SetProcessDPIAware")) {
+    dpiAware();
+  }
   app->dpi = ScreenDpi();
   app->postWindow = CreatePostWindow(*app);
   return app;

@@ -9,6 +9,7 @@
 #include "app_state.h"
 #include "control_state.h"
 #include "twips.h"
+#include "win32_runtime/system_function.h"
 
 namespace win {
 
@@ -65,28 +66,42 @@ std::vector<std::wstring> DriveRoots() {
   return roots;
 }
 
-// Only drives that answer at once are asked for their label: an empty floppy or disc drive
-// would keep the window from opening while it spins up.
-std::wstring Entry(const std::wstring& root) {
-  std::wstring entry{static_cast<wchar_t>(std::towlower(root[0])), L':'};
-  const UINT type = ::GetDriveTypeW(root.c_str());
-  if (type != DRIVE_FIXED && type != DRIVE_RAMDISK && type != DRIVE_REMOTE) return entry;
+using GetVolumeInformationByHandleFn = BOOL WINAPI(HANDLE, LPWSTR, DWORD, LPDWORD, LPDWORD, LPDWORD,
+                                                   LPWSTR, DWORD);
+
+// The volume's label, empty where it has none or does not answer.
+std::wstring Label(const std::wstring& root) {
+  static GetVolumeInformationByHandleFn* const byHandle =
+      win32_runtime::SystemFunction<GetVolumeInformationByHandleFn>(
+          L"kernel32.dll", "GetVolumeInformationByHandleW");
+  wchar_t label[MAX_PATH + 1] = {};
+  if (!byHandle) {
+    // Windows XP asks by name only, which answers the same there.
+    return ::GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                   nullptr, 0)
+               ? label
+               : L"";
+  }
   // Asked through the root folder rather than by the drive's name: the answer is the same, but
   // Wine, asked by name, first tries to read the raw device and complains on the terminal for
   // every drive whose device it may not read (as a rule its Z:, the whole Unix file system).
   ::HANDLE folder =
       ::CreateFileW(root.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return entry;
-  wchar_t label[MAX_PATH + 1] = {};
-  const BOOL named = ::GetVolumeInformationByHandleW(folder, label, MAX_PATH + 1, nullptr, nullptr,
-                                                     nullptr, nullptr, 0);
+  if (folder == INVALID_HANDLE_VALUE) return L"";
+  const BOOL named = byHandle(folder, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
   ::CloseHandle(folder);
-  if (named && label[0]) {
-    entry += L" [";
-    entry += label;
-    entry += L"]";
-  }
+  return named ? label : L"";
+}
+
+// Only drives that answer at once are asked for their label: an empty floppy or disc drive
+// would keep the window from opening while it spins up.
+std::wstring Entry(const std::wstring& root) {
+  std::wstring entry{static_cast<wchar_t>(std::towlower(root[0])), L':'};
+  const UINT type = ::GetDriveTypeW(root.c_str());
+  if (type != DRIVE_FIXED && type != DRIVE_RAMDISK && type != DRIVE_REMOTE) return entry;
+  const std::wstring label = Label(root);
+  if (!label.empty()) entry += L" [" + label + L"]";
   return entry;
 }
 

@@ -12,6 +12,10 @@ namespace win::win32 {
 
 namespace {
 
+// The event that tells a screen reader a live region changed, from Windows 8 on; the headers
+// for XP do not name it, and earlier systems pass on an event they do not know.
+constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;
+
 DWORD AlignmentStyle(Alignment alignment) {
   switch (alignment) {
     case Alignment::Right:
@@ -100,7 +104,7 @@ void LabelState::ApplyCaption() {
     ::RedrawWindow(window->hwnd, &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
   if (liveStatus) {
-    ::NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, hwnd, OBJID_CLIENT, CHILDID_SELF);
+    ::NotifyWinEvent(kEventObjectLiveRegionChanged, hwnd, OBJID_CLIENT, CHILDID_SELF);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "frmwininfo_table.h"
 #include "programs_under_test.h"  // generated: where the built programs and their copies are
 #include "running_program.h"
+#include "win32_runtime/system_function.h"
 #include "wine_adapter_addresses.h"
 
 namespace ostiv::test {
@@ -215,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, InformationWindowUnderWineVersion,
 
 int main(int argc, char** argv) {
   // Coordinates of the programs' windows as they are, not scaled for a program that knows no DPI.
-  ::SetProcessDPIAware();
+  using SetProcessDpiAwareFn = BOOL WINAPI();
+  auto* dpiAware =
+      win32_runtime::SystemFunction<SetProcessDpiAwareFn>(L"user32.dll", "SetProcessDPIAware");
+  if (dpiAware) dpiAware();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -249,6 +249,9 @@ TEST_F(Win32WindowTest, ArrayMemberCopiesMemberZeroAndStartsHidden) {
   EXPECT_TRUE(win::IsVisible(second));
 }
 
+// Windows 8's live-region event, which the headers for XP do not name.
+constexpr DWORD kEventObjectLiveRegionChanged = 0x8019;
+
 HWND gLiveRegion = nullptr;
 int gLiveRegionChanges = 0;
 
@@ -266,7 +269,7 @@ TEST_F(Win32WindowTest, LiveStatusLabelAnnouncesEveryNewCaption) {
   gLiveRegion = win::test::HandleOf(status);
   gLiveRegionChanges = 0;
   const HWINEVENTHOOK hook =
-      ::SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+      ::SetWinEventHook(kEventObjectLiveRegionChanged, kEventObjectLiveRegionChanged, nullptr,
                         OnLiveRegionChanged, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
   win::SetCaption(status, u"File opened");
