@@ -27,7 +27,7 @@ DWORD ThroughFileInformation(HANDLE file, AllocationSize& allocation) {
   static SetFileInformationByHandleFn* const set =
       win32_runtime::SystemFunction<SetFileInformationByHandleFn>(L"kernel32.dll",
                                                                   "SetFileInformationByHandle");
-  if (!set) return ERROR_CALL_NOT_IMPLEMENTED;
+  if (!set) return ERROR_PROC_NOT_FOUND;
   if (set(file, kFileAllocationInfo, &allocation, sizeof allocation)) return ERROR_SUCCESS;
   return GetLastError();
 }
@@ -37,7 +37,7 @@ DWORD ThroughNative(HANDLE file, AllocationSize& allocation) {
       win32_runtime::SystemFunction<NtSetInformationFileFn>(L"ntdll.dll", "NtSetInformationFile");
   static RtlNtStatusToDosErrorFn* const toError =
       win32_runtime::SystemFunction<RtlNtStatusToDosErrorFn>(L"ntdll.dll", "RtlNtStatusToDosError");
-  if (!set || !toError) return ERROR_CALL_NOT_IMPLEMENTED;
+  if (!set || !toError) return ERROR_PROC_NOT_FOUND;
   IO_STATUS_BLOCK status{};
   const LONG result =
       set(file, &status, &allocation, sizeof allocation, kFileAllocationInformation);
@@ -49,14 +49,17 @@ DWORD ThroughNative(HANDLE file, AllocationSize& allocation) {
 DWORD ReserveSpace(HANDLE file, std::uint64_t size, ReserveWay way) {
   AllocationSize allocation{};
   allocation.bytes.QuadPart = static_cast<LONGLONG>(size);
-  DWORD error = ERROR_CALL_NOT_IMPLEMENTED;
+  DWORD error = ERROR_PROC_NOT_FOUND;
   if (way != ReserveWay::kNative) error = ThroughFileInformation(file, allocation);
-  if (error == ERROR_CALL_NOT_IMPLEMENTED && way != ReserveWay::kFileInformation) {
+  if (error == ERROR_PROC_NOT_FOUND && way != ReserveWay::kFileInformation) {
     error = ThroughNative(file, allocation);
   }
-  // What a file system answers that keeps no reservations.
+  // A way asked for by name must be there; otherwise a system with neither reserves nothing.
+  if (error == ERROR_PROC_NOT_FOUND && way == ReserveWay::kAny) return ERROR_SUCCESS;
+  // What a file system answers that keeps no reservations (the native layer's "not
+  // implemented" arrives as ERROR_INVALID_FUNCTION: Wine's answer for the native call).
   if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
-      error == ERROR_CALL_NOT_IMPLEMENTED) {
+      error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_FUNCTION) {
     return ERROR_SUCCESS;
   }
   return error;

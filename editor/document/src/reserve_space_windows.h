@@ -14,7 +14,8 @@ namespace editor::detail {
 enum class ReserveWay { kAny, kFileInformation, kNative };
 
 // ERROR_SUCCESS or the error. A file system that reserves no room in advance is no error: the
-// write then finds a full disk itself.
+// write then finds a full disk itself. A way named that this Windows lacks is
+// ERROR_PROC_NOT_FOUND.
 DWORD ReserveSpace(HANDLE file, std::uint64_t size, ReserveWay way = ReserveWay::kAny);
 
 }  // namespace editor::detail
