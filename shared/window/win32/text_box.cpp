@@ -195,6 +195,12 @@ bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
   return true;
 }
 
+text::TextSnapshot SnapshotText(const TextBox* box) {
+  // The edit control's text can only be copied out; the copy goes into the engine, whose
+  // snapshot then owns it.
+  return text::TextBuffer(Text(box)).Snapshot();
+}
+
 std::u16string SelectedText(const TextBox* box) {
   ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
   const TextRange selection = win32::CurrentSelection(hwnd);
