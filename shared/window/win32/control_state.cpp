@@ -56,7 +56,7 @@ void Move(Control* control, const TwipsRect& rect) {
   const win32::PixelRect pixels = win32::ToPixels(rect, state->window->app->dpi);
   ::SetWindowPos(state->hwnd, nullptr, pixels.left, pixels.top, pixels.width, pixels.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-  state->AfterMove();
+  state->AfterResize(pixels);
 }
 
 TwipsRect Geometry(const Control* control) {

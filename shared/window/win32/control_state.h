@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "twips.h"
 #include "window/controls.h"
 #include "window_state.h"
 
@@ -31,6 +32,12 @@ struct ControlState {
   virtual void ApplyAccessibleName() {}
   // The position or size changed through Move: autosizing controls refit themselves.
   virtual void AfterMove() {}
+  // The size changed through Move as well: a control whose platform size means something else
+  // than the rectangle (a drop-down list's includes its open list) sets its own.
+  virtual void AfterResize(const PixelRect& pixels) {
+    (void)pixels;
+    AfterMove();
+  }
   // A WM_COMMAND notification from the control (BN_CLICKED, STN_CLICKED, EN_CHANGE...).
   virtual void OnCommand(WORD code) { (void)code; }
   // WM_CTLCOLORSTATIC, WM_CTLCOLORBTN or WM_CTLCOLOREDIT for the control: the brush its

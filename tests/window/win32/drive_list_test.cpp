@@ -57,12 +57,35 @@ TEST_F(Win32WindowTest, DriveListNamesEveryDriveAndStartsAtTheCurrentOne) {
   ASSERT_GE(selected, 0);
   EXPECT_EQ(entries[static_cast<std::size_t>(selected)][0],
             static_cast<wchar_t>(std::towlower(folder[0])));
+}
 
-  // The closed box is as wide as asked; its height is the platform's, from the font.
-  const RECT placed = RectInParent(combo);
-  EXPECT_EQ(placed.left, Pixels(rect.left));
-  EXPECT_EQ(placed.top, Pixels(rect.top));
-  EXPECT_EQ(placed.right - placed.left, Pixels(rect.width));
+// The closed box stands where its twips put it, as high as designed and not as its font makes
+// it, also where that differs from the font's height by a pixel or more (at 96 DPI the font
+// gives 21 pixels, at 120 DPI 24); and Move keeps the open list's room below it.
+TEST_F(Win32WindowTest, DriveListIsAsHighAsDesigned) {
+  for (const win::TwipsRect rect :
+       {win::TwipsRect{1560, 1320, 4335, 315}, win::TwipsRect{120, 200, 3000, 435},
+        win::TwipsRect{2401, 2881, 2000, 255}}) {
+    win::DriveList* drives = win::AddDriveList(window, rect);
+    HWND combo = win::test::HandleOf(drives);
+    const RECT placed = RectInParent(combo);
+    EXPECT_EQ(placed.left, Pixels(rect.left));
+    EXPECT_EQ(placed.top, Pixels(rect.top));
+    EXPECT_EQ(placed.right - placed.left, Pixels(rect.width));
+    EXPECT_EQ(placed.bottom - placed.top, Pixels(rect.height)) << "height " << rect.height;
+
+    const win::TwipsRect moved{600, 720, 2985, rect.height + 60};
+    win::Move(drives, moved);
+    const RECT after = RectInParent(combo);
+    EXPECT_EQ(after.left, Pixels(moved.left));
+    EXPECT_EQ(after.top, Pixels(moved.top));
+    EXPECT_EQ(after.right - after.left, Pixels(moved.width));
+    EXPECT_EQ(after.bottom - after.top, Pixels(moved.height)) << "moved to " << moved.height;
+    RECT open{};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+    EXPECT_GE(open.bottom - open.top, (after.bottom - after.top) + 4 * 13)
+        << "the open list has room for a few entries";
+  }
 }
 
 }  // namespace
