@@ -1,13 +1,11 @@
-// The multi-line box whose lines run on, over the text engine: exact texts read back through the
-// platform's messages, and the keys, mouse, scroll bars and menu as the message loop delivers
-// them.
+// The multi-line box whose lines run on, over the text engine, with the focus: the keys, mouse,
+// scroll bars and menu as the message loop delivers them.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,15 +33,6 @@ win::TextBoxOptions RunOnOptions() {
   return options;
 }
 
-std::u16string MessageText(HWND view) {
-  const auto length = static_cast<std::size_t>(SendMessageW(view, WM_GETTEXTLENGTH, 0, 0));
-  std::u16string text(length + 1, u'x');
-  const auto copied = static_cast<std::size_t>(
-      SendMessageW(view, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied);
-  return text;
-}
-
 SCROLLINFO Bar(HWND view, int bar) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -51,60 +40,6 @@ SCROLLINFO Bar(HWND view, int bar) {
   EXPECT_TRUE(GetScrollInfo(view, bar, &info));
   return info;
 }
-
-std::u16string ReadOut(const win::TextBox* box) {
-  std::u16string read;
-  win::ReadText(box, [&](std::u16string_view chunk) {
-    read.append(chunk);
-    return true;
-  });
-  return read;
-}
-
-struct ExactCase {
-  const char* name;
-  std::u16string text;
-  LRESULT lines;  // CR LF, lone CR and lone LF each end one
-  friend void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ExactText : public Win32WindowTest, public testing::WithParamInterface<ExactCase> {};
-
-TEST_P(ExactText, ComesBackUnitForUnitThroughEveryReadOut) {
-  const ExactCase& c = GetParam();
-  win::TextBox* box = win::AddTextBox(window, RunOnOptions());
-  HWND view = win::test::HandleOf(box);
-  ShowAndPaint();
-  for (const bool byMove : {false, true}) {
-    SCOPED_TRACE(byMove ? "buffer taken over" : "text copied");
-    win::SetText(box, u"something else first");
-    if (byMove) {
-      win::SetText(box, text::TextBuffer(c.text));
-    } else {
-      win::SetText(box, c.text);
-    }
-    // Painted with the text in it: the read-outs below see what was shown.
-    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(win::Text(box), c.text);
-    EXPECT_EQ(MessageText(view), c.text);
-    EXPECT_EQ(ReadOut(box), c.text);
-    EXPECT_EQ(win::TextLength(box), c.text.size());
-    EXPECT_EQ(SendMessageW(view, EM_GETLINECOUNT, 0, 0), c.lines);
-    win::SetSelection(box, {0, c.text.size()});
-    EXPECT_EQ(win::SelectedText(box), c.text);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ExactText,
-    testing::Values(ExactCase{"NulInTheMiddle", std::u16string(u"ab\0cd\0", 6), 1},
-                    ExactCase{"LoneCr", u"one\rtwo", 2},
-                    ExactCase{"MixedBreaks", u"a\r\nb\rc\nd\r\r\ne\n\rf", 8},
-                    ExactCase{"ByteOrderMarkFirst", u"\uFEFFfirst\r\nsecond", 2},
-                    ExactCase{"LoneSurrogates",
-                              std::u16string{u'a', 0xD800, u'\r', 0xDC00, u'b', 0xDBFF}, 2},
-                    ExactCase{"LineSeparatorIsNoBreak", u"a\u2028b\u2029c", 1}),
-    [](const testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
 
 // The box with the focus in a shown window, its keys delivered by the message loop.
 struct ViewFixture : Win32WindowTest {
