@@ -300,6 +300,27 @@ TEST_F(ViewFixture, ALongLineScrollsSidewaysToTheCaret) {
   EXPECT_LT(info.nPos, client.right);
 }
 
+TEST_F(ViewFixture, PaintsControlCharactersAsBoxesAndTheSelectionHighlighted) {
+  Make(RunOnOptions(), u"");
+  const int row = LineHeight() / 2;
+  // Whether the row through the first line shows the colour anywhere in its first pixels.
+  const auto rowShows = [&](COLORREF colour) {
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int x = 0; x < 80; ++x) {
+      if (ostiv::test::PixelAt(view, x, row) == colour) return true;
+    }
+    return false;
+  };
+  const COLORREF frame = GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  ASSERT_FALSE(rowShows(frame));
+  ASSERT_FALSE(rowShows(highlight));
+  win::SetText(box, std::u16string(u"a\0b", 3));
+  EXPECT_TRUE(rowShows(frame)) << "the NUL is drawn as a framed box";
+  win::SetSelection(box, {0, 3});
+  EXPECT_TRUE(rowShows(highlight));
+}
+
 // Picks the item with this access key from the menu the box opens on a right click.
 void ChooseFromContextMenu(HWND view, wchar_t key) {
   std::atomic<bool> menuSeen = false;
