@@ -454,13 +454,17 @@ void TextView::SetSelectionQuietly(std::size_t anchor, std::size_t caret) {
   caret_ = text_view::SnapToStop(buffer_, std::min(caret, length));
 }
 
-void TextView::Select(std::size_t anchor, std::size_t caret) {
+void TextView::Select(std::size_t anchor, std::size_t caret, Scroll scroll) {
   buffer_.EndTypingRun();
   wantedX_.reset();
   SetSelectionQuietly(anchor, caret);
   if (!hwnd_) return;
   ::InvalidateRect(hwnd_, nullptr, FALSE);
-  EnsureCaretVisible();
+  if (scroll == Scroll::ToCaret) {
+    EnsureCaretVisible();
+  } else {
+    PlaceCaret();
+  }
 }
 
 void TextView::MoveCaret(std::size_t to, bool extend) {
@@ -1201,14 +1205,16 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELRESULT(selection.start, selection.End());
     }
     case EM_SETSEL: {
+      // As the edit control takes it: without scrolling (EM_SCROLLCARET does that), so that
+      // the dialog keys' select-all on Tab leaves the view where it was.
       const auto start = static_cast<INT>(wParam);
       const auto end = static_cast<INT>(lParam);
       if (start < 0) {
-        Select(caret_, caret_);  // deselects, the caret stays
+        Select(caret_, caret_, Scroll::Stay);  // deselects, the caret stays
       } else if (end < 0) {
-        Select(static_cast<std::size_t>(start), buffer_.Length());
+        Select(static_cast<std::size_t>(start), buffer_.Length(), Scroll::Stay);
       } else {
-        Select(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+        Select(static_cast<std::size_t>(start), static_cast<std::size_t>(end), Scroll::Stay);
       }
       return 0;
     }

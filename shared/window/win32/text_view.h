@@ -48,8 +48,10 @@ class TextView {
 
   text::Range Selection() const;
   std::u16string SelectedText() const;
-  // Offsets are snapped to caret stops and clamped to the text; the caret is scrolled into view.
-  void Select(std::size_t anchor, std::size_t caret);
+  // Offsets are snapped to caret stops and clamped to the text; the caret is scrolled into view
+  // unless told otherwise.
+  enum class Scroll { ToCaret, Stay };
+  void Select(std::size_t anchor, std::size_t caret, Scroll scroll = Scroll::ToCaret);
   // Read-only stops the user only: this works on a read-only view as well.
   void ReplaceSelection(std::u16string_view text, text::EditKind kind);
 

@@ -244,6 +244,12 @@ TEST_F(ViewFixture, ScrollsToTheEndOfALongDocumentPastSixteenBits) {
   text += u"last";
   Make(RunOnOptions(), u"");
   win::SetText(box, text::TextBuffer(text));
+  // Selected whole as the dialog keys do on Tab: the view stays until asked to scroll.
+  SendMessageW(view, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Sel(), (win::TextRange{0, text.size()}));
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageW(view, EM_SCROLLCARET, 0, 0);
+  EXPECT_GT(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   Key(VK_END, {VK_CONTROL});
   EXPECT_EQ(Sel(), (win::TextRange{text.size(), 0}));
   const SCROLLINFO info = Bar(view, SB_VERT);
