@@ -39,7 +39,26 @@ struct Program {
   std::string name;
   std::string path;
   std::vector<double> milliseconds;
+  // Time the program's window thread spent on a processor until its first paint was seen.
+  std::vector<double> busyMilliseconds;
 };
+
+struct Measurement {
+  double milliseconds = 0;
+  double busyMilliseconds = 0;
+};
+
+// The processor time of a process's first thread, the one that builds and paints the windows,
+// from the scheduler's own account (nanoseconds on a processor, the first field).
+double BusyMilliseconds(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return 0;
+  unsigned long long onProcessor = 0;
+  const int read = std::fscanf(file, "%llu", &onProcessor);
+  std::fclose(file);
+  return read == 1 ? static_cast<double>(onProcessor) / 1e6 : 0;
+}
 
 struct Options {
   int runs = 15;
@@ -62,15 +81,15 @@ Options ParseArguments(int argc, char** argv) {
     } else if (argument == "--verbose") {
       options.verbose = true;
     } else if (const auto equals = argument.find('='); equals != std::string::npos) {
-      options.programs.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}});
+      options.programs.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}, {}});
     } else {
       Fail("usage: first_window_bench [--runs N] [--verbose] [name=program ...]");
     }
   }
   if (options.programs.empty()) {
-    options.programs = {{"bare Qt window", OSTIV_BARE_WINDOW, {}},
-                        {"Ostivpenmorrow", OSTIV_EDITOR, {}},
-                        {"ostivprof", OSTIV_PROFILER, {}}};
+    options.programs = {{"bare Qt window", OSTIV_BARE_WINDOW, {}, {}},
+                        {"Ostivpenmorrow", OSTIV_EDITOR, {}, {}},
+                        {"ostivprof", OSTIV_PROFILER, {}, {}}};
   }
   return options;
 }
@@ -132,7 +151,8 @@ class Watcher {
 
   // Starts the program and waits for its first painted window; nullopt when it ended or
   // painted nothing within 20 s.
-  std::optional<double> Measure(const Program& program, const std::string& display, bool verbose) {
+  std::optional<Measurement> Measure(const Program& program, const std::string& display,
+                                     bool verbose) {
     Drain();
     std::set<xcb_window_t> watched;
     std::set<xcb_window_t> mapped;
@@ -150,7 +170,7 @@ class Watcher {
       execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::optional<double> result;
+    std::optional<Measurement> result;
     const Clock::time_point deadline = start + std::chrono::seconds(20);
     while (!result && Clock::now() < deadline) {
       if (waitpid(pid, nullptr, WNOHANG) == pid) {
@@ -184,11 +204,11 @@ class Watcher {
         } else if (type == damageNotify_) {
           const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
           if (mapped.contains(damage->drawable)) {
-            result = Since(start);
+            result = Measurement{Since(start), BusyMilliseconds(pid)};
             if (verbose) {
               std::fprintf(stderr, "  painted 0x%x at %.1f ms: %dx%d of %dx%d\n", damage->drawable,
-                           *result, damage->area.width, damage->area.height, damage->geometry.width,
-                           damage->geometry.height);
+                           result->milliseconds, damage->area.width, damage->area.height,
+                           damage->geometry.width, damage->geometry.height);
             }
           }
         }
@@ -240,21 +260,29 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < count; ++i) {
       Program& program = options.programs[(i + static_cast<std::size_t>(round)) % count];
       if (options.verbose) std::fprintf(stderr, "round %d: %s\n", round, program.name.c_str());
-      const std::optional<double> time =
+      const std::optional<Measurement> measured =
           watcher.Measure(program, screen.display(), options.verbose);
-      if (!time) return 1;
-      if (round > 0) program.milliseconds.push_back(*time);
+      if (!measured) return 1;
+      if (round > 0) {
+        program.milliseconds.push_back(measured->milliseconds);
+        program.busyMilliseconds.push_back(measured->busyMilliseconds);
+      }
     }
   }
   const double yardstick = Median(options.programs.front().milliseconds);
+  const double busyYardstick = Median(options.programs.front().busyMilliseconds);
   std::printf("first window painted, %d runs each, milliseconds\n", options.runs);
-  std::printf("%-20s %8s %8s %8s %8s\n", "program", "median", "min", "max", "ratio");
+  // "busy": the window thread's own processor time until then, which waiting for a processor on
+  // a loaded machine does not stretch as it stretches the wall-clock figures.
+  std::printf("%-24s %8s %8s %8s %8s %8s %8s\n", "program", "median", "min", "max", "ratio", "busy",
+              "ratio");
   for (const Program& program : options.programs) {
     const double median = Median(program.milliseconds);
-    std::printf("%-20s %8.1f %8.1f %8.1f %8.2f\n", program.name.c_str(), median,
+    const double busy = Median(program.busyMilliseconds);
+    std::printf("%-24s %8.1f %8.1f %8.1f %8.2f %8.1f %8.2f\n", program.name.c_str(), median,
                 *std::min_element(program.milliseconds.begin(), program.milliseconds.end()),
                 *std::max_element(program.milliseconds.begin(), program.milliseconds.end()),
-                median / yardstick);
+                median / yardstick, busy, busy / busyYardstick);
   }
   return 0;
 }

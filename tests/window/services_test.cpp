@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "qt/fonts.h"
+#include "qt/test_access.h"
 #include "window/about_box.h"
 #include "window/clipboard.h"
 #include "window/common_controls.h"
@@ -214,6 +216,27 @@ TEST(CommonControls, TheFamiliesTheWindowsNameAreDrawnInTheClosestStandIn) {
     const QString drawnIn = QFontInfo(QFont(family)).family();
     EXPECT_EQ(drawnIn.toStdString(),
               (QFontDatabase::hasFamily(family) ? family : standIn).toStdString());
+  }
+}
+
+// The fonts looked up ahead of the first window are worth it only if they are the very fonts
+// its widgets draw with: a font that differs in anything the lookup keys on (a style hint left
+// to the parent, say) is looked up again on the window thread.
+TEST_F(WindowTest, TheFontsLookedUpAheadAreTheOnesTheWindowsWidgetsDrawWith) {
+  win::TextBoxOptions multiLine;
+  multiLine.rect = {120, 120, 4455, 3000};
+  multiLine.multiLine = true;
+  multiLine.scrollBars = win::ScrollBars::Both;
+  win::TextBox* box = win::AddTextBox(window, multiLine);
+  win::Label* label = win::AddLabel(window, u"&Quit", {120, 3300, 855, 375});
+
+  // QFont's equality takes in every attribute the lookup keys on, the style hint included.
+  const QList<QFont> ahead = win::qt::FirstWindowFonts();
+  for (const QWidget* widget :
+       {win::test::ClientAreaOf(window), win::test::WidgetOf(label), win::test::WidgetOf(box)}) {
+    EXPECT_TRUE(ahead.contains(widget->font()))
+        << widget->metaObject()->className() << ": " << widget->font().toString().toStdString()
+        << ", style hint " << widget->font().styleHint();
   }
 }
 

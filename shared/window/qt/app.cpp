@@ -1,6 +1,8 @@
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QScreen>
 #include <QWidget>
@@ -21,6 +23,7 @@ namespace win {
 void AppDeleter::operator()(App* app) const {
   if (!app) return;
   if (app->fontWarmUp.joinable()) app->fontWarmUp.join();
+  if (app->imageFormatWarmUp.joinable()) app->imageFormatWarmUp.join();
   // Windows still open belong to this App and must go before the toolkit does. Their destroy
   // handlers do not run: the program is ending, and whatever they would tell may be gone.
   for (Window* window : std::vector<Window*>(app->windows)) qt::DeleteWithoutHandlers(window);
@@ -51,12 +54,20 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   qt::AfterFirstPaint(
       *app, [name = info.internalName] { QGuiApplication::setWindowIcon(qt::LookupIcon(name)); });
   qt::PrepareFonts();
-  // The windows' font is looked up and loaded on another thread while the first window is
-  // built; the font database shares what it found (a missing family's fallbacks, the fonts'
-  // files) with the window thread.
-  app->fontWarmUp = std::thread(
-      [font = qt::DefaultWindowFont()] { QFontMetricsF(font).horizontalAdvance(u'A'); });
+  // The fonts the first window draws with are looked up on another thread while the window
+  // thread does work that needs no fonts. Font engines belong to the thread that made them,
+  // but the font database and each family's fallback list (a fontconfig sort, the costly part)
+  // are shared with the window thread.
+  app->fontWarmUp = std::thread([fonts = qt::FirstWindowFonts()] {
+    for (const QFont& font : fonts) QFontMetricsF(font).horizontalAdvance(u'A');
+  });
+  // The style's icons (the menu bar's overflow button, a picture box's icon) have the image
+  // format plugins probed and loaded; that happens here, beside the window thread.
+  app->imageFormatWarmUp = std::thread([] { QImageReader::supportedImageFormats(); });
   qt::InstallAccessibility();
+  // The first widget shown would bring up the screen-reader bridge, which waits for the
+  // session bus to answer: asked now, the wait overlaps the font lookups.
+  QAccessible::isActive();
   return app;
 }
 

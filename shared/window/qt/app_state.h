@@ -24,9 +24,10 @@ struct App {
   // Start-up work that the first window does not need waits here until a window of the App
   // has been painted, so that the user sees the window first.
   bool painted = false;
-  // Loads the windows' default font while the first window is built; joined before the
-  // toolkit goes.
+  // Look up the first window's fonts and load the image format plugins while the first
+  // window is built; joined before the toolkit goes.
   std::thread fontWarmUp;
+  std::thread imageFormatWarmUp;
   std::vector<std::function<void()>> afterFirstPaint;
 };
 

@@ -1,5 +1,6 @@
 #include "fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace win::qt {
@@ -35,6 +36,16 @@ QFont DefaultWindowFont() {
   font.setPointSizeF(DefaultPoints);
   font.setStyleHint(QFont::SansSerif);
   return font;
+}
+
+QFont MultiLineTextFont() { return QApplication::font("QPlainTextEdit"); }
+
+QList<QFont> FirstWindowFonts() {
+  const QFont window = DefaultWindowFont();
+  // A widget's font takes what its own font leaves unset (the style hint) from the window's.
+  // The text box's comes last: only some windows have one, and a lookup holds the font
+  // database while it runs.
+  return {window, QFont(), MultiLineTextFont().resolve(window)};
 }
 
 void ApplyFont(QWidget* widget, const Font& font) {

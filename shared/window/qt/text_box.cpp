@@ -1,6 +1,5 @@
 #include "text_box.h"
 
-#include <QApplication>
 #include <QRect>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,8 +34,7 @@ bool HasVerticalBar(const TextBoxOptions& options) {
 
 text_view::TextView* MakeView(const TextBoxOptions& options, QWidget* parent) {
   auto* view = new text_view::TextView(parent);
-  // The look the toolkit's own multi-line box has on this desktop.
-  view->setFont(QApplication::font("QPlainTextEdit"));
+  view->setFont(MultiLineTextFont());
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   view->setVerticalScrollBarPolicy(Policy(HasVerticalBar(options)));
   view->SetReadOnly(options.locked);
