@@ -235,6 +235,8 @@ bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
 }
 
 text::TextSnapshot SnapshotText(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get())
+    return view->Buffer().Snapshot();
   // The edit control's text can only be copied out; the copy goes into the engine, whose
   // snapshot then owns it.
   return text::TextBuffer(Text(box)).Snapshot();
