@@ -1,6 +1,5 @@
 #include "file_commands.h"
 
-#include <algorithm>
 #include <functional>
 #include <new>
 #include <optional>
@@ -10,7 +9,6 @@
 
 #include "document/document_file.h"
 #include "report_error.h"
-#include "text/storage_form.h"
 #include "window/long_work.h"
 #include "window/platform_error.h"
 #include "window/printer.h"
@@ -36,32 +34,6 @@ std::u16string Doing(std::u16string_view doing, std::u16string_view path) {
   const std::u16string_view name =
       slash == std::u16string_view::npos ? path : path.substr(slash + 1);
   return std::u16string(doing) + u" \u201C" + std::u16string(name) + u"\u201D\u2026";
-}
-
-// The box's text, taken out on the window thread in the text engine's compact form (about a
-// byte a character), for work that must not read the box itself.
-std::string CompactCopyOf(const Form1& form) {
-  text::StorageWriter writer;
-  win::ReadText(form.Text1, [&writer](std::u16string_view stretch) {
-    writer.Append(stretch);
-    return true;
-  });
-  return writer.Finish();
-}
-
-// Hands such a copy back in stretches, each cut before the first byte of a character.
-TextReader ReaderOfCompact(const std::string& bytes) {
-  return [&bytes](const text::ChunkVisitor& visitor) {
-    constexpr std::size_t kStretchBytes = std::size_t{1} << 16;
-    const std::string_view all(bytes);
-    for (std::size_t at = 0; at < all.size();) {
-      std::size_t end = std::min(all.size(), at + kStretchBytes);
-      while (end < all.size() && (static_cast<unsigned char>(all[end]) & 0xC0) == 0x80) ++end;
-      if (!visitor(text::FromStorageForm(all.substr(at, end - at)))) return false;
-      at = end;
-    }
-    return true;
-  };
 }
 
 }  // namespace
@@ -102,11 +74,12 @@ bool Save(Form1& form) {
   if (form.CommonDialog1.FileName.empty()) return false;
 
   const std::string path = NativePath(form.CommonDialog1.FileName);
-  const std::string text = CompactCopyOf(form);
+  // The worker reads the text as it is now while the window keeps painting the box.
+  const text::TextSnapshot text = win::SnapshotText(form.Text1);
   const LineBreak appended = AppendedBreak(form.lineBreak, form.finalBreak);
   std::optional<win::PlatformError> error;
   RunSlowPart(form, Doing(u"Saving", form.CommonDialog1.FileName),
-              [&] { error = SaveDocument(path, ReaderOfCompact(text), appended, form.charset); });
+              [&] { error = SaveDocument(path, ReaderOf(text), appended, form.charset); });
   if (error) {
     ReportError(form, *error);
     return false;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -519,8 +520,9 @@ TEST_F(SlowParts, OpenSaveAndPrintRunTheirSlowPartOffTheWindowThread) {
   EXPECT_TRUE(errors.empty());
 }
 
-// Save hands the work a copy of the text, read back in stretches of about 64 KiB cut between
-// characters: two-, three- and four-byte characters and a lone surrogate lie across every cut.
+// Save hands the work a snapshot of the text, read out in stretches of 64 Ki code units cut
+// between characters: two-, three- and four-byte characters and a lone surrogate lie across
+// every cut.
 TEST_F(SlowParts, ALongSaveKeepsEveryCharacterAcrossTheStretches) {
   std::u16string text;
   std::string bytes;
@@ -534,6 +536,33 @@ TEST_F(SlowParts, ALongSaveKeepsEveryCharacterAcrossTheStretches) {
   SaveFile(file);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(ReadBytes(file), bytes + "\r\n");
+}
+
+// The work writes what the box held when Save was chosen, also while the box is edited on the
+// window thread as the work runs.
+TEST_F(SlowParts, SaveWritesTheTextOfItsMomentWhileTheBoxIsEditedMeanwhile) {
+  std::u16string text;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    text += u"line \u00e9\r\n";
+    bytes += "line \xc3\xa9\r\n";
+  }
+  win::SetText(form->Text1, text);
+  form->services.longWork = [this](win::Window*, std::u16string_view,
+                                   const std::function<void(const win::ProgressReport&)>& work) {
+    std::thread worker([&work] { work([](std::uint64_t, std::uint64_t) {}); });
+    for (std::size_t i = 0; i < 200; ++i) {
+      win::SetSelection(form->Text1, {i * 7, 3});
+      win::ReplaceSelection(form->Text1, u"typed");
+    }
+    worker.join();
+  };
+  SaveFile(file);
+  EXPECT_TRUE(errors.empty());
+  // Not EXPECT_EQ: a failure would print both files whole.
+  EXPECT_TRUE(ReadBytes(file) == bytes + "\r\n")
+      << "the file holds edits made after the save began";
+  EXPECT_NE(Text(), text) << "the box was edited meanwhile";
 }
 
 }  // namespace

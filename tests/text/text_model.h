@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/storage_form.h"
@@ -150,17 +151,18 @@ inline std::string Describe(const std::u16string& text) {
 // Drives the engine and the model with the same operations and says where they first differ.
 class ModelRun {
  public:
-  // The first bytes choose the loaded text and how many threads index it. After each step every
-  // offset of a text up to offsetsChecked units long is mapped, else that many sampled ones.
+  // The first bytes choose the loaded text, how many threads index it and whether edits go into
+  // tiny blocks (so that they keep crossing from one to the next). After each step every offset
+  // of a text up to offsetsChecked units long is mapped, else that many sampled ones.
   ModelRun(ByteSource& source, std::size_t maxInitialLength, std::size_t offsetsChecked)
       : offsetsChecked_(offsetsChecked),
         model_(RandomText(source, maxInitialLength)),
-        engine_(Load(model_.Text(), 1 + source.Next() % 4)) {}
+        engine_(Load(model_.Text(), source.Next())) {}
 
   // One operation picked by the source; an empty string if engine and model still agree.
   std::string Step(ByteSource& source) {
     const std::size_t length = model_.Text().size();
-    const std::uint8_t op = source.Next() % 11;
+    const std::uint8_t op = source.Next() % 12;
     std::ostringstream done;
     switch (op) {
       case 0:
@@ -204,6 +206,11 @@ class ModelRun {
         done << "redo";
         break;
       }
+      case 11:  // a snapshot, which every later step reads again; the oldest one goes
+        if (snapshots_.size() == kSnapshotsKept) snapshots_.erase(snapshots_.begin());
+        snapshots_.emplace_back(engine_.Snapshot(), model_.Text());
+        done << "snapshot";
+        break;
       default: {  // a command made of two edits
         engine_.BeginStep();
         model_.BeginStep();
@@ -225,10 +232,13 @@ class ModelRun {
   const std::vector<std::string>& Log() const { return log_; }
 
  private:
-  static text::TextBuffer Load(const std::u16string& text, unsigned threads) {
+  static text::TextBuffer Load(const std::u16string& text, std::uint8_t how) {
+    text::LoadOptions options;
+    options.threads = 1 + how % 4;
+    options.editBlockBytes = (how / 4) % 2 == 1 ? 16 : 0;
     std::string bytes = text::ToStorageForm(text);
     std::optional<text::TextBuffer> loaded =
-        text::TextBuffer::FromStorage(std::move(bytes), {threads});
+        text::TextBuffer::FromStorage(std::move(bytes), options);
     return loaded ? std::move(*loaded) : text::TextBuffer(u"storage form refused");
   }
 
@@ -297,13 +307,41 @@ class ModelRun {
               << Describe(engine_.Text({start, count}));
       return problem.str();
     }
+    for (std::size_t i = 0; i < snapshots_.size(); ++i) {
+      const auto& [snapshot, taken] = snapshots_[i];
+      if (snapshot.Length() != taken.size() || snapshot.Text() != taken) {
+        problem << "snapshot " << i << " reads " << Describe(snapshot.Text()) << "\nexpected "
+                << Describe(taken);
+        return problem.str();
+      }
+      const std::size_t from = source.Below(taken.size() + 1);
+      const std::size_t units = source.Below(taken.size() - from + 2);  // may reach past the end
+      const std::u16string part = ReadOut(snapshot, {from, units});
+      if (part != taken.substr(from, units)) {
+        problem << "snapshot " << i << " range " << from << '+' << units << " reads "
+                << Describe(part);
+        return problem.str();
+      }
+    }
     return {};
   }
+
+  static std::u16string ReadOut(const text::TextSnapshot& snapshot, text::Range range) {
+    std::u16string text;
+    snapshot.Read(range, [&text](std::u16string_view chunk) {
+      text.append(chunk);
+      return true;
+    });
+    return text;
+  }
+
+  static constexpr std::size_t kSnapshotsKept = 3;
 
   std::size_t offsetsChecked_;
   Model model_;
   text::TextBuffer engine_;
   std::size_t caret_ = 0;
+  std::vector<std::pair<text::TextSnapshot, std::u16string>> snapshots_;
   std::vector<std::string> log_;
 };
 

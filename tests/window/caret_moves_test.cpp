@@ -1,12 +1,12 @@
 // Caret stops, word moves and line-break counting over the engine's text, without a widget.
 
-#include "qt/text_view/caret_moves.h"
+#include "text_view/caret_moves.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace win::qt::text_view {
+namespace win::text_view {
 namespace {
 
 // "ab" CR LF, a surrogate pair, "c" CR, "d" LF
@@ -96,4 +96,4 @@ TEST(LineBreakCounts, MostFrequentStyleWithCrLfOnTies) {
 }
 
 }  // namespace
-}  // namespace win::qt::text_view
+}  // namespace win::text_view

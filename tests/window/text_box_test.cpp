@@ -13,6 +13,8 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "address_space.h"
@@ -118,6 +120,34 @@ TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
   int stretches = 0;
   EXPECT_FALSE(win::ReadText(multi, [&](std::u16string_view) { return ++stretches < 2; }));
   EXPECT_EQ(stretches, 2);
+}
+
+// Save reads a snapshot of the box on another thread: it keeps the text of its moment while the
+// box is edited and its text replaced.
+TEST_F(WindowTest, SnapshotKeepsTheTextOfItsMomentWhileTheBoxIsEdited) {
+  win::TextBoxOptions wrapping = BoxOptions(true);
+  wrapping.scrollBars = win::ScrollBars::Vertical;
+  const std::pair<const char*, win::TextBox*> boxes[] = {
+      {"multi-line", win::AddTextBox(window, BoxOptions(true))},
+      {"wrapping", win::AddTextBox(window, wrapping)},
+      {"single line", win::AddTextBox(window, BoxOptions(false))},
+  };
+  for (const auto& [name, box] : boxes) {
+    SCOPED_TRACE(name);
+    win::SetText(box, u"first line\r\nsecond \U0001F600\rthird");
+    // A wrapping box gives its line breaks back as LF: the snapshot holds what the box reads.
+    const std::u16string taken = win::Text(box);
+    const text::TextSnapshot snapshot = win::SnapshotText(box);
+    win::SetSelection(box, {3, 12});
+    win::ReplaceSelection(box, u"edited");
+    std::u16string read;
+    std::thread reader([&] { read = snapshot.Text(); });
+    win::SetText(box, u"replaced");
+    reader.join();
+    EXPECT_EQ(read, taken);
+    EXPECT_EQ(snapshot.Length(), taken.size());
+    EXPECT_EQ(win::Text(box), u"replaced");
+  }
 }
 
 // What went wrong when the boxes were handed texts they have no room for: each must throw

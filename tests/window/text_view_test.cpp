@@ -152,6 +152,17 @@ TEST_F(TextViewTest, UpAndDownKeepTheColumnThroughAShortLine) {
   EXPECT_EQ(view->Caret(), 18u);  // back at column 6
 }
 
+TEST_F(TextViewTest, ASidewaysMoveSetsTheColumnUpAndDownAimAt) {
+  view->SetText(u"abcdefgh\nabcdefgh\nabcdefgh");
+  view->Select(6, 6);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(view->Caret(), 15u);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Left);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(view->Caret(), 22u);  // column 4, where the caret stood, not 6
+}
+
 TEST_F(TextViewTest, TypingIsOneUndoStepUntilTheCaretMoves) {
   QTest::keyClicks(view, "hello");
   Key(Qt::Key_Left);

@@ -131,4 +131,8 @@ TextReader ReaderOf(const text::TextBuffer& text) {
   return [&text](const text::ChunkVisitor& visitor) { return text.ReadAll(visitor); };
 }
 
+TextReader ReaderOf(const text::TextSnapshot& text) {
+  return [&text](const text::ChunkVisitor& visitor) { return text.ReadAll(visitor); };
+}
+
 }  // namespace editor

@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "snapshot_state.h"
 #include "storage_codec.h"
 
 namespace text {
 
 namespace {
 
-constexpr std::uint32_t kAddBuffer = 1;
-// Units handed to a visitor at once: large enough to make the call cost nothing, small enough
-// to stay in the cache.
-constexpr std::size_t kChunkUnits = std::size_t{1} << 16;
+// A block for a run of typing: many keys to an allocation, and little left unused when a paste
+// moves on to the next one.
+constexpr std::uint64_t kEditBlockBytes = std::uint64_t{64} << 10;
 
 }  // namespace
 
-PieceTree::PieceTree(StoredBuffer original) {
-  buffers_.push_back(std::move(original));
-  buffers_.emplace_back();
+PieceTree::PieceTree(StoredBuffer original, std::uint64_t editBlockBytes)
+    : editBlockBytes_(editBlockBytes == 0 ? kEditBlockBytes : editBlockBytes) {
+  buffers_.push_back(std::make_shared<StoredBuffer>(std::move(original)));
   nodes_.emplace_back();
-  const StoredBuffer& loaded = buffers_[0];
+  const StoredBuffer& loaded = *buffers_[0];
   if (loaded.Size() > 0) {
     root_ = NewNode(MakePiece(0, 0, loaded.Size(), 0, loaded.Units()), NextPriority());
   }
@@ -97,7 +97,7 @@ void PieceTree::Split(std::uint32_t index, std::uint64_t units, std::uint32_t& l
     // priority, which keeps both halves valid treaps.
     const Piece piece = nodes_[index].piece;
     const std::uint64_t cut = units - leftUnits;
-    const StoredBuffer& buffer = buffers_[piece.buffer];
+    const StoredBuffer& buffer = *buffers_[piece.buffer];
     const std::uint64_t cutByte = buffer.ByteOfUnit(piece.unitStart + cut).byte;
     const Piece head = MakePiece(piece.buffer, piece.byteStart, cutByte, piece.unitStart, cut);
     const Piece tail =
@@ -140,7 +140,7 @@ void PieceTree::Collect(std::uint32_t index, std::vector<Piece>& pieces) {
 Piece PieceTree::MakePiece(std::uint32_t buffer, std::uint64_t byteStart, std::uint64_t byteEnd,
                            std::uint64_t unitStart, std::uint64_t units) const {
   return Piece{buffer,    byteStart, byteEnd,
-               unitStart, units,     buffers_[buffer].CountBreaks(byteStart, byteEnd)};
+               unitStart, units,     buffers_[buffer]->CountBreaks(byteStart, byteEnd)};
 }
 
 PieceTree::Located PieceTree::Locate(std::uint64_t offset) const {
@@ -161,13 +161,29 @@ PieceTree::Located PieceTree::Locate(std::uint64_t offset) const {
   return {0, base};
 }
 
+// A paste too large for what is left of the open block gets a block of its own, of its size, and
+// typing goes on in the open one; anything smaller that does not fit opens the next block.
+StoredBuffer& PieceTree::BlockWithRoomFor(std::uint64_t bytes, std::uint32_t& index) {
+  if (openBlock_ != 0 && buffers_[openBlock_]->Room() >= bytes) {
+    index = openBlock_;
+    return *buffers_[index];
+  }
+  const bool ownBlock = bytes >= editBlockBytes_ / 2;
+  buffers_.push_back(
+      std::make_shared<StoredBuffer>(StoredBuffer::ForEdits(ownBlock ? bytes : editBlockBytes_)));
+  index = static_cast<std::uint32_t>(buffers_.size() - 1);
+  if (!ownBlock) openBlock_ = index;
+  return *buffers_[index];
+}
+
 std::vector<Piece> PieceTree::Add(std::string_view storage) {
   if (storage.empty()) return {};
-  StoredBuffer& buffer = buffers_[kAddBuffer];
+  std::uint32_t index = 0;
+  StoredBuffer& buffer = BlockWithRoomFor(storage.size(), index);
   const std::uint64_t byteStart = buffer.Size();
   const std::uint64_t unitStart = buffer.Units();
   buffer.Append(storage);
-  return {MakePiece(kAddBuffer, byteStart, buffer.Size(), unitStart, buffer.Units() - unitStart)};
+  return {MakePiece(index, byteStart, buffer.Size(), unitStart, buffer.Units() - unitStart)};
 }
 
 std::optional<Piece> PieceTree::Join(const Piece& a, const Piece& b) const {
@@ -201,7 +217,7 @@ void PieceTree::SplitPairAt(std::uint64_t offset) {
   const Located at = Locate(offset);
   const Piece& piece = nodes_[at.node].piece;
   if (offset == at.pieceStart) return;
-  const StoredBuffer& buffer = buffers_[piece.buffer];
+  const StoredBuffer& buffer = *buffers_[piece.buffer];
   const SequenceAt sequence = buffer.ByteOfUnit(piece.unitStart + (offset - at.pieceStart));
   if (!sequence.insidePair) return;
   std::u16string pair;
@@ -222,10 +238,10 @@ void PieceTree::JoinCrLfAt(std::uint64_t offset) {
   const Located before = Locate(offset - 1);
   const Piece& left = nodes_[before.node].piece;
   if (before.pieceStart + left.units != offset) return;
-  if (buffers_[left.buffer].Bytes()[left.byteEnd - 1] != '\r') return;
+  if (buffers_[left.buffer]->Bytes()[left.byteEnd - 1] != '\r') return;
   const Located after = Locate(offset);
   const Piece& right = nodes_[after.node].piece;
-  if (buffers_[right.buffer].Bytes()[right.byteStart] != '\n') return;
+  if (buffers_[right.buffer]->Bytes()[right.byteStart] != '\n') return;
   const std::vector<Piece> pair = Add("\r\n");
   ReplaceAtBoundaries(offset - 1, 2, pair);
 }
@@ -263,7 +279,7 @@ std::uint64_t PieceTree::LineStart(std::uint64_t line) const {
     base += left.units;
     const Piece& piece = node.piece;
     if (wanted <= piece.breaks) {
-      const StoredBuffer& buffer = buffers_[piece.buffer];
+      const StoredBuffer& buffer = *buffers_[piece.buffer];
       const std::uint64_t end = buffer.BreakEnd(piece.byteStart, piece.byteEnd, wanted);
       if (end == piece.byteEnd) return base + piece.units;
       return base + buffer.UnitsBefore(end) - piece.unitStart;
@@ -291,7 +307,7 @@ std::uint64_t PieceTree::LineOf(std::uint64_t offset) const {
     breaks += left.breaks;
     const Piece& piece = node.piece;
     if (offset < base + piece.units) {
-      const StoredBuffer& buffer = buffers_[piece.buffer];
+      const StoredBuffer& buffer = *buffers_[piece.buffer];
       const std::uint64_t byte = buffer.ByteOfUnit(piece.unitStart + (offset - base)).byte;
       return breaks + buffer.BreaksBefore(piece.byteStart, byte);
     }
@@ -306,7 +322,7 @@ char16_t PieceTree::UnitAt(std::uint64_t offset) const {
   if (offset >= Length()) return 0;
   const Located at = Locate(offset);
   const Piece& piece = nodes_[at.node].piece;
-  const StoredBuffer& buffer = buffers_[piece.buffer];
+  const StoredBuffer& buffer = *buffers_[piece.buffer];
   const SequenceAt sequence = buffer.ByteOfUnit(piece.unitStart + (offset - at.pieceStart));
   const auto lead = static_cast<unsigned char>(buffer.Bytes()[sequence.byte]);
   std::u16string units;
@@ -343,12 +359,16 @@ bool PieceTree::ReadNode(std::uint32_t index, std::uint64_t base, std::uint64_t 
 
 bool PieceTree::ReadPiece(const Piece& piece, std::uint64_t from, std::uint64_t to,
                           std::u16string& chunk, const UnitChunkVisitor& visitor) const {
-  const StoredBuffer& buffer = buffers_[piece.buffer];
-  const char* bytes = buffer.Bytes().data();
-  SequenceAt first =
+  const StoredBuffer& buffer = *buffers_[piece.buffer];
+  const SequenceAt first =
       from == 0 ? SequenceAt{piece.byteStart, false} : buffer.ByteOfUnit(piece.unitStart + from);
   const SequenceAt last = to == piece.units ? SequenceAt{piece.byteEnd, false}
                                             : buffer.ByteOfUnit(piece.unitStart + to);
+  return DecodeStretch(buffer.Bytes().data(), first, last, chunk, visitor);
+}
+
+bool DecodeStretch(const char* bytes, SequenceAt first, SequenceAt last, std::u16string& chunk,
+                   const UnitChunkVisitor& visitor) {
   if (first.insidePair) {
     std::u16string pair;
     DecodeStorage(bytes + first.byte, 4, pair);
@@ -376,9 +396,31 @@ bool PieceTree::ReadPiece(const Piece& piece, std::uint64_t from, std::uint64_t 
   return true;
 }
 
+void PieceTree::CollectInOrder(std::uint32_t index, std::vector<Piece>& pieces) const {
+  if (index == 0) return;
+  CollectInOrder(nodes_[index].left, pieces);
+  pieces.push_back(nodes_[index].piece);
+  CollectInOrder(nodes_[index].right, pieces);
+}
+
+TextSnapshot PieceTree::Snapshot() const {
+  auto state = std::make_shared<TextSnapshot::State>();
+  state->pieces.reserve(PieceCount());
+  CollectInOrder(root_, state->pieces);
+  state->ends.reserve(state->pieces.size());
+  std::uint64_t end = 0;
+  for (const Piece& piece : state->pieces) state->ends.push_back(end += piece.units);
+  state->buffers.assign(buffers_.begin(), buffers_.end());
+  state->bytes.reserve(buffers_.size());
+  for (const auto& buffer : buffers_) state->bytes.push_back(buffer->Bytes().data());
+  state->openBlock = openBlock_;
+  return TextSnapshot(std::move(state));
+}
+
 std::size_t PieceTree::MemoryBytes() const {
   std::size_t total = nodes_.capacity() * sizeof(Node) + free_.capacity() * sizeof(std::uint32_t);
-  for (const StoredBuffer& buffer : buffers_) total += buffer.MemoryBytes();
+  total += buffers_.capacity() * sizeof(buffers_[0]);
+  for (const auto& buffer : buffers_) total += sizeof(StoredBuffer) + buffer->MemoryBytes();
   return total;
 }
 

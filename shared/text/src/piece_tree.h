@@ -1,16 +1,19 @@
 #pragma once
-// The document as a sequence of pieces, each a stretch of one of two buffers (the text as loaded,
-// and an append-only buffer for everything typed or pasted since), kept in a treap ordered by
-// position. Every node carries its subtree's UTF-16 length and line-end count, so an offset, a
+// The document as a sequence of pieces, each a stretch of one buffer (the text as loaded, or one
+// of the append-only blocks that hold everything typed or pasted since), kept in a treap ordered
+// by position. Every node carries its subtree's UTF-16 length and line-end count, so an offset, a
 // line number or a split point is found in logarithmic time, and an edit only splits and joins.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "stored_buffer.h"
+#include "text/text_snapshot.h"
 
 namespace text {
 
@@ -25,9 +28,20 @@ struct Piece {
 
 using UnitChunkVisitor = std::function<bool(std::u16string_view)>;
 
+// Units handed to a visitor at once: large enough to make the call cost nothing, small enough
+// to stay in the cache.
+inline constexpr std::size_t kChunkUnits = std::size_t{1} << 16;
+
+// Decodes the sequences from `first` up to `last` in one buffer's bytes onto chunk, handing the
+// chunk to the visitor (and emptying it) whenever it holds kChunkUnits or more; either end may
+// fall between the halves of a pair. False if the visitor stopped it.
+bool DecodeStretch(const char* bytes, SequenceAt first, SequenceAt last, std::u16string& chunk,
+                   const UnitChunkVisitor& visitor);
+
 class PieceTree {
  public:
-  explicit PieceTree(StoredBuffer original);
+  // Edits go into blocks of editBlockBytes (0: the usual size).
+  PieceTree(StoredBuffer original, std::uint64_t editBlockBytes);
 
   std::uint64_t Length() const { return nodes_[root_].units; }
   std::uint64_t Breaks() const { return nodes_[root_].breaks; }
@@ -48,6 +62,9 @@ class PieceTree {
   char16_t UnitAt(std::uint64_t offset) const;
   // Hands [start, end) to the visitor in chunks; false if the visitor stopped it.
   bool Read(std::uint64_t start, std::uint64_t end, const UnitChunkVisitor& visitor) const;
+
+  // The text as it is now, readable from any thread for as long as the snapshot lives.
+  TextSnapshot Snapshot() const;
 
   std::size_t PieceCount() const { return nodes_.size() - 1 - free_.size(); }
   std::size_t MemoryBytes() const;
@@ -73,6 +90,8 @@ class PieceTree {
   void Split(std::uint32_t node, std::uint64_t units, std::uint32_t& left, std::uint32_t& right);
   bool ExtendRightmost(std::uint32_t node, const Piece& next);
   void Collect(std::uint32_t node, std::vector<Piece>& pieces);
+  void CollectInOrder(std::uint32_t node, std::vector<Piece>& pieces) const;
+  StoredBuffer& BlockWithRoomFor(std::uint64_t bytes, std::uint32_t& index);
 
   Piece MakePiece(std::uint32_t buffer, std::uint64_t byteStart, std::uint64_t byteEnd,
                   std::uint64_t unitStart, std::uint64_t units) const;
@@ -86,8 +105,12 @@ class PieceTree {
   bool ReadPiece(const Piece& piece, std::uint64_t from, std::uint64_t to, std::u16string& chunk,
                  const UnitChunkVisitor& visitor) const;
 
-  std::vector<StoredBuffer> buffers_;  // [0] the text as loaded, [1] the add buffer
-  std::vector<Node> nodes_;            // [0] is the empty tree
+  // [0] the text as loaded, then the blocks edits went into. Shared, so that a snapshot keeps
+  // what it reads alive after the tree has gone.
+  std::vector<std::shared_ptr<StoredBuffer>> buffers_;
+  std::uint64_t editBlockBytes_;
+  std::uint32_t openBlock_ = 0;  // the block typing goes on in; 0 before the first edit
+  std::vector<Node> nodes_;      // [0] is the empty tree
   std::vector<std::uint32_t> free_;
   std::uint32_t root_ = 0;
   std::uint32_t random_ = 0x9E3779B9u;

@@ -1,6 +1,7 @@
 #include "stored_buffer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "storage_codec.h"
 
@@ -8,8 +9,16 @@ namespace text {
 
 StoredBuffer::StoredBuffer() { checkpoints_.push_back(0); }
 
+StoredBuffer StoredBuffer::ForEdits(std::uint64_t capacity) {
+  StoredBuffer buffer;
+  buffer.bytes_.reserve(static_cast<std::size_t>(capacity));
+  buffer.capacity_ = capacity;
+  return buffer;
+}
+
 void StoredBuffer::Append(std::string_view storage) {
-  bytes_.reserve(bytes_.size() + storage.size());
+  // Growing past the room made at the start would move bytes a snapshot may be reading.
+  if (storage.size() > Room()) throw std::logic_error("edit buffer overfilled");
   for (const char c : storage) {
     const auto byte = static_cast<unsigned char>(c);
     const std::uint64_t pos = bytes_.size();

@@ -1,8 +1,10 @@
 #pragma once
 // One buffer of text in storage form with what the piece tree needs to find its way in it in
 // logarithmic time: where every line ends, and how many UTF-16 code units lie before each block
-// of bytes. The loaded file's buffer is scanned once and never changes; the add buffer only grows,
-// so a piece that points into either stays valid for as long as the buffer lives.
+// of bytes. The loaded file's buffer is scanned once and never changes; a buffer for edits only
+// grows, within the room it was made with, so its bytes never move: a piece that points into
+// either stays valid for as long as the buffer lives, and bytes once written may be read on
+// another thread while later ones are appended.
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +31,12 @@ class StoredBuffer {
   // Takes the bytes without copying them. If they are not in storage form the answer is empty
   // and the bytes are back in the caller's string. threads = 0 lets the size decide.
   static std::optional<StoredBuffer> Scan(std::string&& bytes, unsigned threads);
+  // An empty buffer for edits with room for `capacity` bytes, allocated now.
+  static StoredBuffer ForEdits(std::uint64_t capacity);
 
+  // What Append may still take without moving the bytes already written.
+  std::uint64_t Room() const { return capacity_ > bytes_.size() ? capacity_ - bytes_.size() : 0; }
+  // storage.size() must not exceed Room().
   void Append(std::string_view storage);
 
   const std::string& Bytes() const { return bytes_; }
@@ -54,6 +61,7 @@ class StoredBuffer {
   friend struct BufferScan;
 
   std::string bytes_;
+  std::uint64_t capacity_ = 0;
   bool ascii_ = true;
   std::uint64_t units_ = 0;
   // checkpoints_[k]: code units of the sequences whose lead byte lies before byte k * kBlock.

@@ -35,7 +35,8 @@ struct Step {
 }  // namespace
 
 struct TextBuffer::State {
-  explicit State(StoredBuffer original) : tree(std::move(original)) {}
+  State(StoredBuffer original, std::uint64_t editBlockBytes)
+      : tree(std::move(original), editBlockBytes) {}
 
   void AppendPieces(std::vector<Piece>& to, const std::vector<Piece>& pieces) const {
     for (const Piece& piece : pieces) {
@@ -91,14 +92,14 @@ struct TextBuffer::State {
 TextBuffer::TextBuffer() : TextBuffer(std::u16string_view{}) {}
 
 TextBuffer::TextBuffer(std::u16string_view text)
-    : state_(std::make_unique<State>(*StoredBuffer::Scan(ToStorageForm(text), 0))) {}
+    : state_(std::make_unique<State>(*StoredBuffer::Scan(ToStorageForm(text), 0), 0)) {}
 
 TextBuffer::TextBuffer(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 std::optional<TextBuffer> TextBuffer::FromStorage(std::string&& bytes, LoadOptions options) {
   std::optional<StoredBuffer> buffer = StoredBuffer::Scan(std::move(bytes), options.threads);
   if (!buffer) return std::nullopt;
-  return TextBuffer(std::make_unique<State>(std::move(*buffer)));
+  return TextBuffer(std::make_unique<State>(std::move(*buffer), options.editBlockBytes));
 }
 
 TextBuffer::TextBuffer(TextBuffer&&) noexcept = default;
@@ -151,6 +152,8 @@ std::u16string TextBuffer::Text(Range range) const {
 }
 
 std::u16string TextBuffer::Text() const { return Text(Range{0, Length()}); }
+
+TextSnapshot TextBuffer::Snapshot() const { return state_->tree.Snapshot(); }
 
 Range TextBuffer::Replace(Range range, std::u16string_view text, EditKind kind) {
   State& state = *state_;

@@ -264,6 +264,13 @@ bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
   return visitor(whole);
 }
 
+text::TextSnapshot SnapshotText(const TextBox* box) {
+  const qt::TextBoxState* state = qt::TextBoxOf(box);
+  if (state->view) return state->view->Buffer().Snapshot();
+  // The toolkit's own boxes can only hand over a copy; they hold short texts.
+  return text::TextBuffer(Text(box)).Snapshot();
+}
+
 void SetClipboardCommands(TextBox* box, ClipboardCommands commands) {
   qt::TextBoxState* state = qt::TextBoxOf(box);
   if (state->view) {

@@ -1,7 +1,10 @@
-// EM_SHOWBALLOONTIP to the platform's edit control, which draws the balloon itself.
+// EM_SHOWBALLOONTIP to a text box: the platform's edit control or our own text view, each of
+// which draws the balloon itself.
 #include "window/window_messages.h"
 
 #include <cwchar>
+
+#include "text_view.h"
 
 namespace win {
 
@@ -14,7 +17,7 @@ namespace {
 bool IsEditControl(::HWND hwnd) {
   wchar_t name[16] = {};
   ::GetClassNameW(hwnd, name, 16);
-  return _wcsicmp(name, L"Edit") == 0;
+  return _wcsicmp(name, L"Edit") == 0 || _wcsicmp(name, win32::kTextViewClass) == 0;
 }
 
 }  // namespace

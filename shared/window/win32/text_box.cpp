@@ -110,6 +110,11 @@ LRESULT CALLBACK TextBoxProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return ::CallWindowProcW(platform, hwnd, message, wParam, lParam);
 }
 
+bool RunsOn(const TextBoxOptions& options) {
+  return options.multiLine &&
+         (options.scrollBars == ScrollBars::Horizontal || options.scrollBars == ScrollBars::Both);
+}
+
 DWORD StyleFor(const TextBoxOptions& options) {
   DWORD style = WS_TABSTOP | ES_LEFT | (options.visible ? WS_VISIBLE : 0);
   if (options.locked) style |= ES_READONLY;
@@ -136,6 +141,19 @@ TextBox* AddTextBox(Window* window, const TextBoxOptions& options) {
   auto state = std::make_unique<win32::TextBoxState>();
   state->settings = options;
   state->settings.text.clear();
+  if (win32::RunsOn(options)) {
+    // The edit control's styles, which the view keeps the meaning of.
+    win32::TextView::Register(window->app->instance);
+    state->view = std::make_unique<win32::TextView>(*window->app);
+    state->hwnd = win32::CreateChild(window, win32::kTextViewClass, u"", win32::StyleFor(options),
+                                     WS_EX_CLIENTEDGE, options.rect);
+    if (!state->hwnd) throw std::bad_alloc();
+    state->view->Attach(state->hwnd);
+    win32::ApplyFont(state->hwnd, window->app->fonts.Get(options.font, window->app->dpi));
+    TextBox* box = win32::AttachToWindow(window, std::move(state));
+    SetText(box, options.text);
+    return box;
+  }
   state->hwnd = win32::CreateChild(window, L"EDIT", u"", win32::StyleFor(options), WS_EX_CLIENTEDGE,
                                    options.rect);
   if (!state->hwnd) throw std::bad_alloc();
@@ -151,11 +169,20 @@ TextBox* AddTextBox(Window* window, const TextBoxOptions& options) {
 }
 
 void SetText(TextBox* box, std::u16string_view text) {
+  if (win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    // Built beside the old text, which stays until the new one is whole.
+    view->Load(text::TextBuffer(text));
+    return;
+  }
   win32::MakeRoomFor(text.size());
   win32::SetWholeText(win32::TextBoxOf(box)->hwnd, std::u16string(text));
 }
 
 void SetText(TextBox* box, text::TextBuffer&& text) {
+  if (win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    view->Load(std::move(text));
+    return;
+  }
   // The control keeps its own copy, so the text is handed over whole; the buffer goes as soon
   // as it is copied, so that the copy and the control's are never joined by a third.
   std::u16string whole;
@@ -171,11 +198,23 @@ void SetText(TextBox* box, text::TextBuffer&& text) {
   win32::SetWholeText(win32::TextBoxOf(box)->hwnd, whole);
 }
 
-std::u16string Text(const TextBox* box) { return win32::WindowText(win32::TextBoxOf(box)->hwnd); }
+std::u16string Text(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get()) return view->Buffer().Text();
+  return win32::WindowText(win32::TextBoxOf(box)->hwnd);
+}
 
-std::size_t TextLength(const TextBox* box) { return win32::Length(win32::TextBoxOf(box)->hwnd); }
+std::size_t TextLength(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get())
+    return view->Buffer().Length();
+  return win32::Length(win32::TextBoxOf(box)->hwnd);
+}
 
 bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    // The empty text is still one (empty) stretch.
+    if (view->Buffer().Length() == 0) return visitor({});
+    return view->Buffer().ReadAll(visitor);
+  }
   constexpr std::size_t kChunkUnits = std::size_t{1} << 16;
   ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
   const win32::LockedBuffer buffer(hwnd);
@@ -195,7 +234,16 @@ bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
   return true;
 }
 
+text::TextSnapshot SnapshotText(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get())
+    return view->Buffer().Snapshot();
+  // The edit control's text can only be copied out; the copy goes into the engine, whose
+  // snapshot then owns it.
+  return text::TextBuffer(Text(box)).Snapshot();
+}
+
 std::u16string SelectedText(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get()) return view->SelectedText();
   ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
   const TextRange selection = win32::CurrentSelection(hwnd);
   if (selection.length == 0) return {};
@@ -206,6 +254,10 @@ std::u16string SelectedText(const TextBox* box) {
 }
 
 void ReplaceSelection(TextBox* box, std::u16string_view text) {
+  if (win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    view->ReplaceSelection(text, text::EditKind::Command);
+    return;
+  }
   ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
   win32::MakeRoomFor(text.size());
   const std::size_t before = win32::Length(hwnd);
@@ -220,10 +272,20 @@ void ReplaceSelection(TextBox* box, std::u16string_view text) {
 }
 
 TextRange Selection(const TextBox* box) {
+  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    const text::Range range = view->Selection();
+    return {range.start, range.length};
+  }
   return win32::CurrentSelection(win32::TextBoxOf(box)->hwnd);
 }
 
 void SetSelection(TextBox* box, TextRange range) {
+  if (win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    const std::size_t size = view->Buffer().Length();
+    const std::size_t start = std::min(range.start, size);
+    view->Select(start, start + std::min(range.length, size - start));
+    return;
+  }
   ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
   const std::size_t size = win32::Length(hwnd);
   const std::size_t start = std::min(range.start, size);
@@ -235,6 +297,10 @@ void SetSelection(TextBox* box, TextRange range) {
 bool IsLocked(const TextBox* box) { return win32::TextBoxOf(box)->settings.locked; }
 
 void SetClipboardCommands(TextBox* box, ClipboardCommands commands) {
+  if (win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
+    view->SetClipboardCommands(std::move(commands));
+    return;
+  }
   win32::TextBoxOf(box)->clipboardCommands = std::move(commands);
 }
 

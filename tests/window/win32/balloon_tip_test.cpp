@@ -1,5 +1,6 @@
-// EM_SHOWBALLOONTIP reaches the real edit control with the platform's own record. Wine answers
-// 0 and shows nothing, so what is checked is the message the control received.
+// EM_SHOWBALLOONTIP reaches the text box with the platform's own record: the real edit control
+// of a box that wraps, our own view of a box whose lines run on (the editor's). Wine's edit
+// control answers 0 and shows nothing, so what is checked is the message the box received.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -37,12 +38,13 @@ LRESULT CALLBACK Recording(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return CallWindowProcW(editProc, hwnd, message, wParam, lParam);
 }
 
-class BalloonTip : public Win32WindowTest {
+class BalloonTip : public Win32WindowTest, public testing::WithParamInterface<win::ScrollBars> {
  protected:
   void SetUp() override {
     win::TextBoxOptions options;
     options.rect = {120, 120, 4455, 4335};
     options.multiLine = true;
+    options.scrollBars = GetParam();
     box = win::AddTextBox(window, options);
     HWND edit = win::test::HandleOf(box);
     received.clear();
@@ -61,7 +63,7 @@ class BalloonTip : public Win32WindowTest {
   const std::u16string text = u"Enter any text you want into the textbox";
 };
 
-TEST_F(BalloonTip, ReachesTheEditControlAsThePlatformsRecord) {
+TEST_P(BalloonTip, ReachesTheBoxAsThePlatformsRecord) {
   const win::LRESULT result = Show(win::WindowHandle(box), win::EDITBALLOONTIP_SIZE32);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].wParam, 0u);
@@ -69,14 +71,14 @@ TEST_F(BalloonTip, ReachesTheEditControlAsThePlatformsRecord) {
   EXPECT_EQ(received[0].title, L"Enter text");
   EXPECT_EQ(received[0].text, L"Enter any text you want into the textbox");
   EXPECT_EQ(received[0].icon, TTI_INFO);
-  // What the control answers is passed on: 1 where it shows the balloon, 0 under Wine.
+  // What the box answers is passed on: 1 where it shows the balloon, 0 from Wine's edit control.
   EXPECT_TRUE(result == 0 || result == 1) << result;
   // The native size is taken as well.
   Show(win::WindowHandle(box), sizeof(win::EDITBALLOONTIP));
   EXPECT_EQ(received.size(), 2u);
 }
 
-TEST_F(BalloonTip, WrongSizesMessagesAndTargetsSendNothing) {
+TEST_P(BalloonTip, WrongSizesMessagesAndTargetsSendNothing) {
   win::Label* label = win::AddLabel(window, u"label", {0, 0, 1000, 300});
   EXPECT_EQ(Show(win::WindowHandle(box), 12), 0);
   EXPECT_EQ(Show(win::WindowHandle(label), win::EDITBALLOONTIP_SIZE32), 0);
@@ -85,5 +87,12 @@ TEST_F(BalloonTip, WrongSizesMessagesAndTargetsSendNothing) {
   EXPECT_EQ(win::SendMessageA(win::WindowHandle(box), EM_SHOWBALLOONTIP, 0, 0), 0);
   EXPECT_TRUE(received.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BalloonTip,
+                         testing::Values(win::ScrollBars::None, win::ScrollBars::Both),
+                         [](const testing::TestParamInfo<win::ScrollBars>& info) {
+                           return std::string(info.param == win::ScrollBars::None ? "Wrapping"
+                                                                                  : "LinesRunOn");
+                         });
 
 }  // namespace

@@ -229,6 +229,21 @@ TEST_F(Win32WindowTest, LargeTextsGoInByMoveAndComeOutInChunks) {
   EXPECT_EQ(empty, std::vector<std::u16string>{u""});
 }
 
+// Save reads a snapshot of the box on another thread, while the box is typed into.
+TEST_F(Win32WindowTest, SnapshotKeepsTheTextOfItsMomentWhileTheBoxIsTypedInto) {
+  win::TextBox* box = win::AddTextBox(window, EditorOptions());
+  const std::u16string taken = u"first line\r\nsecond \U0001F600\rthird";
+  win::SetText(box, taken);
+  const text::TextSnapshot snapshot = win::SnapshotText(box);
+  std::u16string read;
+  std::thread reader([&] { read = snapshot.Text(); });
+  win::SetSelection(box, {taken.size(), 0});
+  SendMessageW(win::test::HandleOf(box), WM_CHAR, L'!', 0);
+  reader.join();
+  EXPECT_EQ(read, taken);
+  EXPECT_EQ(win::Text(box), taken + u"!");
+}
+
 TEST_F(Win32WindowTest, ArrayMemberCopiesMemberZeroHidden) {
   win::TextBoxOptions options = EditorOptions();
   options.locked = true;

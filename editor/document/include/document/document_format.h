@@ -65,5 +65,6 @@ std::string EncodeDocument(const Document& document, const Charset& charset);
 // A reader over a text in memory, in one stretch.
 TextReader ReaderOf(std::u16string_view text);
 TextReader ReaderOf(const text::TextBuffer& text);
+TextReader ReaderOf(const text::TextSnapshot& text);
 
 }  // namespace editor

@@ -15,14 +15,10 @@
 #include <string>
 #include <string_view>
 
-namespace text {
+#include "text/text_range.h"
+#include "text/text_snapshot.h"
 
-struct Range {
-  std::size_t start = 0;
-  std::size_t length = 0;
-  std::size_t End() const { return start + length; }
-  friend bool operator==(const Range&, const Range&) = default;
-};
+namespace text {
 
 struct LineColumn {
   std::size_t line = 0;
@@ -34,12 +30,11 @@ struct LineColumn {
 // at one spot is one step; every paste and every command is a step of its own.
 enum class EditKind { Typing, Deletion, Paste, Command };
 
-// Called with consecutive stretches of the text; returning false stops the read-out (for
-// instance after a failed write). A view into the engine's scratch space, valid during the call.
-using ChunkVisitor = std::function<bool(std::u16string_view chunk)>;
-
 struct LoadOptions {
   unsigned threads = 0;  // for the line index; 0 lets the size decide
+  // Bytes in each block that typed and pasted text is stored in; 0 for the usual size. Tiny
+  // blocks make edits cross from block to block all the time, which tests want.
+  std::size_t editBlockBytes = 0;
 };
 
 class TextBuffer {
@@ -69,6 +64,8 @@ class TextBuffer {
   bool ReadAll(const ChunkVisitor& visitor) const;
   std::u16string Text(Range range) const;
   std::u16string Text() const;
+  // The text as it is now, to read on another thread while this buffer is edited or destroyed.
+  TextSnapshot Snapshot() const;
 
   // Replaces the range with the text and returns where the text now is. Ends any open run of
   // typing unless this edit continues it.

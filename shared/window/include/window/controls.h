@@ -138,6 +138,10 @@ std::size_t TextLength(const TextBox* box);
 // Hands the whole text to the visitor in consecutive stretches, without one copy of all of it.
 // Returns false when the visitor stopped the read-out.
 bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor);
+// The whole text as it is now, for work on another thread: the snapshot is not changed by later
+// edits and may be read while the box goes on painting and editing, and after it is gone. For a
+// multi-line box with a horizontal bar it is made without copying the text.
+text::TextSnapshot SnapshotText(const TextBox* box);
 
 // The box's own context menu runs these in place of its built-in clipboard items, so that a
 // failing clipboard is reported as the owner's Edit menu reports it. Empty ones keep the

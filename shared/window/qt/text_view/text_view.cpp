@@ -703,7 +703,8 @@ bool TextView::HandleMoveKey(QKeyEvent* event) {
     }
   }
   MoveCaret(to, extend);
-  if (vertical) wantedX_ = wanted;
+  // Up and Down keep aiming at the column they started from; any other move sets a new one.
+  wantedX_ = vertical ? wanted : std::nullopt;
   return true;
 }
 

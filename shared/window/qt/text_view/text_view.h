@@ -16,15 +16,25 @@
 #include <string>
 #include <string_view>
 
-#include "caret_moves.h"
 #include "line_runs.h"
 #include "text/text_buffer.h"
+#include "text_view/caret_moves.h"
 
 class QMimeData;
 
 namespace win::qt::text_view {
 
 class PrimarySelection;
+
+using ::win::text_view::CountLineBreaks;
+using ::win::text_view::LineBreakCounts;
+using ::win::text_view::MostFrequentBreak;
+using ::win::text_view::NextStop;
+using ::win::text_view::NextWordStart;
+using ::win::text_view::PreviousStop;
+using ::win::text_view::PreviousWordStart;
+using ::win::text_view::SnapToStop;
+using ::win::text_view::WordAt;
 
 // Runs a drag of the data out of the view and returns what the drop did with it.
 using DragRunner =

@@ -1,8 +1,8 @@
-#include "caret_moves.h"
+#include "text_view/caret_moves.h"
 
 #include <algorithm>
 
-namespace win::qt::text_view {
+namespace win::text_view {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::u16string_view MostFrequentBreak(const LineBreakCounts& counts) {
   return counts.lf >= counts.cr ? std::u16string_view(u"\n") : std::u16string_view(u"\r");
 }
 
-}  // namespace win::qt::text_view
+}  // namespace win::text_view

@@ -7,7 +7,7 @@
 
 #include "text/text_buffer.h"
 
-namespace win::qt::text_view {
+namespace win::text_view {
 
 // The caret never stands between the CR and LF of a pair, nor between the halves of a
 // surrogate pair: either would let one key split what shows as one character.
@@ -36,4 +36,4 @@ LineBreakCounts operator-(LineBreakCounts a, const LineBreakCounts& b);
 // The break Enter inserts: the document's most frequent, CR LF when it has none or on a tie.
 std::u16string_view MostFrequentBreak(const LineBreakCounts& counts);
 
-}  // namespace win::qt::text_view
+}  // namespace win::text_view

@@ -1,0 +1,411 @@
+// The multi-line box whose lines run on, over the text engine, with the focus: the keys, mouse,
+// scroll bars and menu as the message loop delivers them.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keys.h"
+#include "test_app.h"
+#include "text/text_buffer.h"
+#include "win32/test_access.h"
+#include "window/clipboard.h"
+#include "window/controls.h"
+#include "window/window_messages.h"
+
+namespace {
+
+using ostiv::test::HeldKeys;
+using ostiv::test::PostKey;
+using ostiv::test::TestApp;
+using ostiv::test::Win32WindowTest;
+
+win::TextBoxOptions RunOnOptions() {
+  win::TextBoxOptions options;
+  options.rect = {120, 120, 4455, 3000};
+  options.multiLine = true;
+  options.scrollBars = win::ScrollBars::Both;
+  return options;
+}
+
+SCROLLINFO Bar(HWND view, int bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  EXPECT_TRUE(GetScrollInfo(view, bar, &info));
+  return info;
+}
+
+// The box with the focus in a shown window, its keys delivered by the message loop.
+struct ViewFixture : Win32WindowTest {
+  win::TextBox* box = nullptr;
+  HWND view = nullptr;
+
+  void Make(const win::TextBoxOptions& options, std::u16string_view text) {
+    box = win::AddTextBox(window, options);
+    view = win::test::HandleOf(box);
+    win::SetText(box, text);
+    win::SetFocus(box);
+    ShowAndPaint();
+    ASSERT_TRUE(ostiv::test::DeliverUntil([this] { return GetFocus() == view; }));
+  }
+
+  void Key(UINT key, std::initializer_list<BYTE> held = {}) {
+    HeldKeys keys(held);
+    PostKey(view, key);
+    win::ProcessPendingEvents(TestApp());
+  }
+
+  void Type(std::u16string_view text) {
+    for (char16_t c : text) PostMessageW(view, WM_CHAR, c, 1);
+    win::ProcessPendingEvents(TestApp());
+  }
+
+  win::TextRange Sel() const { return win::Selection(box); }
+
+  // The box's font as it was given, for placing the mouse.
+  int LineHeight() const {
+    HDC dc = GetDC(view);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(view, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    return metrics.tmHeight;
+  }
+
+  int Extent(const wchar_t* text) const {
+    HDC dc = GetDC(view);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(view, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    return size.cx;
+  }
+
+  void Mouse(UINT message, int x, int y, WPARAM keys) {
+    PostMessageW(view, message, keys, MAKELPARAM(x, y));
+    win::ProcessPendingEvents(TestApp());
+  }
+};
+
+TEST_F(ViewFixture, TypingInsertsAtTheCaretAndEnterTheDocumentsBreak) {
+  Make(RunOnOptions(), u"one\ntwo\nthree\r\n");
+  win::SetSelection(box, {3, 0});
+  Type(u"!");
+  Key(VK_RETURN);  // through TranslateMessage: WM_CHAR CR
+  Type(u"x\tz");
+  Key(VK_BACK);
+  EXPECT_EQ(win::Text(box), u"one!\nx\t\ntwo\nthree\r\n") << "LF is the most frequent break";
+  Key(VK_DELETE);  // the LF after the tab
+  EXPECT_EQ(win::Text(box), u"one!\nx\ttwo\nthree\r\n");
+
+  // A new document's break is CR LF; a surrogate pair typed unit by unit is one character.
+  win::SetText(box, u"");
+  Key(VK_RETURN);
+  Type(u"\U0001F600");
+  EXPECT_EQ(win::Text(box), u"\r\n\U0001F600");
+  Key(VK_BACK);
+  EXPECT_EQ(win::Text(box), u"\r\n") << "Backspace takes the pair whole";
+  Key(VK_BACK);
+  EXPECT_EQ(win::Text(box), u"") << "and a CR LF whole";
+}
+
+TEST_F(ViewFixture, KeysMoveAndSelect) {
+  // "alpha beta" 0-10, CR LF, "gamma" 12-17, CR LF, an empty line at 19, CR LF, then the first
+  // line again with a word more from 21 to 37.
+  Make(RunOnOptions(), u"alpha beta\r\ngamma\r\n\r\nalpha beta gamma");
+  struct Step {
+    UINT key;
+    std::initializer_list<BYTE> held;
+    win::TextRange after;
+  };
+  const Step steps[] = {
+      {VK_RIGHT, {VK_SHIFT}, {0, 1}},
+      {VK_RIGHT, {VK_SHIFT, VK_CONTROL}, {0, 6}},  // by word, to the next word's start
+      {VK_END, {VK_SHIFT}, {0, 10}},
+      {VK_RIGHT, {}, {10, 0}},  // a selection collapses to its end
+      {VK_RIGHT, {}, {12, 0}},  // over CR LF in one key
+      {VK_LEFT, {}, {10, 0}},
+      {VK_DOWN, {}, {17, 0}},  // to the shorter line's end
+      {VK_DOWN, {}, {19, 0}},
+      {VK_DOWN, {}, {31, 0}},  // back at the x that Up and Down started from
+      {VK_HOME, {VK_SHIFT}, {21, 10}},
+      {VK_HOME, {VK_CONTROL}, {0, 0}},
+      {VK_END, {VK_CONTROL, VK_SHIFT}, {0, 37}},
+      {VK_LEFT, {VK_CONTROL}, {32, 0}},  // from the caret, not the selection
+      {VK_PRIOR, {}, {10, 0}},           // the first line, as near the caret's x as it goes
+      {VK_NEXT, {VK_SHIFT}, {10, 22}},   // and back to that x
+  };
+  for (const Step& step : steps) {
+    Key(step.key, step.held);
+    EXPECT_EQ(Sel(), step.after) << "after key " << step.key << " (" << step.held.size()
+                                 << " held)";
+  }
+  // Ctrl+A selects everything, and the selection reads back through the edit control's message.
+  Key('A', {VK_CONTROL});
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 37u);
+}
+
+TEST_F(ViewFixture, MouseClicksDragsAndDoubleClicks) {
+  Make(RunOnOptions(), u"hello world\r\nsecond line");
+  const int line = LineHeight();
+  const int secondRow = line + line / 2;
+  // A click far right of a line's end puts the caret at the end; one left of the text at its
+  // start.
+  Mouse(WM_LBUTTONDOWN, 1000, line / 2, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 1000, line / 2, 0);
+  EXPECT_EQ(Sel(), (win::TextRange{11, 0}));
+  EXPECT_EQ(GetFocus(), view);
+
+  // Drag from the start of the first line to the end of the second.
+  Mouse(WM_LBUTTONDOWN, 0, line / 2, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, 1000, secondRow, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 1000, secondRow, 0);
+  EXPECT_EQ(Sel(), (win::TextRange{0, 24}));
+  EXPECT_EQ(win::SelectedText(box), u"hello world\r\nsecond line");
+
+  // Shift+click keeps the anchor.
+  Mouse(WM_LBUTTONDOWN, 0, secondRow, MK_LBUTTON | MK_SHIFT);
+  Mouse(WM_LBUTTONUP, 0, secondRow, 0);
+  EXPECT_EQ(Sel(), (win::TextRange{0, 13}));
+
+  // A double-click in "world" selects the word; in the margin between words, the space.
+  const int insideWorld = 2 + Extent(L"hello wo");
+  Mouse(WM_LBUTTONDOWN, insideWorld, line / 2, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, insideWorld, line / 2, 0);
+  Mouse(WM_LBUTTONDBLCLK, insideWorld, line / 2, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, insideWorld, line / 2, 0);
+  EXPECT_EQ(win::SelectedText(box), u"world");
+}
+
+TEST_F(ViewFixture, UndoAndRedoGoByStep) {
+  Make(RunOnOptions(), u"start");
+  win::SetSelection(box, {5, 0});
+  Type(u" typed");
+  win::ReplaceSelection(box, u" replaced");
+  Key(VK_BACK);
+  EXPECT_EQ(win::Text(box), u"start typed replace");
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"start typed replaced") << "the deletion";
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"start typed") << "the replacement, one step";
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"start") << "the run of typing, one step";
+  EXPECT_FALSE(SendMessageW(view, EM_CANUNDO, 0, 0));
+  Key('Y', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"start typed");
+  EXPECT_EQ(win::SelectedText(box), u" typed") << "what came back is selected";
+  // Loading a document leaves nothing to undo.
+  win::SetText(box, u"new");
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"new");
+}
+
+TEST_F(ViewFixture, ReadOnlyRefusesTheUserButNotTheProgram) {
+  win::TextBoxOptions options = RunOnOptions();
+  options.locked = true;
+  Make(options, u"00-11-22");
+  EXPECT_TRUE(GetWindowLongPtrW(view, GWL_STYLE) & ES_READONLY);
+  win::SetSelection(box, {8, 0});
+  Type(u"x\b");
+  Key(VK_RETURN);
+  Key(VK_BACK);
+  Key(VK_DELETE, {VK_SHIFT});
+  SendMessageW(view, WM_PASTE, 0, 0);
+  SendMessageW(view, WM_CLEAR, 0, 0);
+  EXPECT_EQ(win::Text(box), u"00-11-22");
+  // Moving, selecting and copying work.
+  Key(VK_LEFT, {VK_SHIFT});
+  Key(VK_LEFT, {VK_SHIFT});
+  EXPECT_EQ(win::SelectedText(box), u"22");
+  Key('C', {VK_CONTROL});
+  EXPECT_EQ(win::SystemClipboard(TestApp()).getText(), u"22");
+  win::ReplaceSelection(box, u"AA");
+  EXPECT_EQ(win::Text(box), u"00-11-AA");
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"00-11-AA") << "no undo for the user either";
+}
+
+TEST_F(ViewFixture, ScrollsToTheEndOfALongDocumentPastSixteenBits) {
+  constexpr std::size_t kLines = 100'000;
+  std::u16string text;
+  for (std::size_t i = 0; i < kLines; ++i) text += u"line " + std::u16string(i % 7, u'x') + u"\r\n";
+  text += u"last";
+  Make(RunOnOptions(), u"");
+  win::SetText(box, text::TextBuffer(text));
+  // Selected whole as the dialog keys do on Tab: the view stays until asked to scroll.
+  SendMessageW(view, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Sel(), (win::TextRange{0, text.size()}));
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessageW(view, EM_SCROLLCARET, 0, 0);
+  EXPECT_GT(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  Key(VK_END, {VK_CONTROL});
+  EXPECT_EQ(Sel(), (win::TextRange{text.size(), 0}));
+  const SCROLLINFO info = Bar(view, SB_VERT);
+  EXPECT_EQ(info.nMax, static_cast<int>(kLines));
+  const auto first = static_cast<std::size_t>(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_EQ(first, kLines + 1 - info.nPage) << "the last line at the bottom";
+  EXPECT_EQ(static_cast<std::size_t>(info.nPos), first) << "the bar holds more than 16 bits";
+  // The caret is on screen, on the last row that fits.
+  POINT caret{};
+  GetCaretPos(&caret);
+  RECT client{};
+  GetClientRect(view, &client);
+  EXPECT_GE(caret.y, 0);
+  EXPECT_LE(caret.y + LineHeight(), client.bottom);
+
+  // The bar, the wheel and the keys scroll from there.
+  SendMessageW(view, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(first - 1));
+  SendMessageW(view, WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0),
+            static_cast<LRESULT>(first - 1 - info.nPage));
+  SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  UINT perNotch = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+  SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(perNotch));
+  SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(first));
+  Key(VK_HOME, {VK_CONTROL});
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the caret is kept in view";
+}
+
+TEST_F(ViewFixture, ALongLineScrollsSidewaysToTheCaret) {
+  const std::u16string line(200'000, u'w');
+  Make(RunOnOptions(), line + u"\r\nshort");
+  Key(VK_END);
+  EXPECT_EQ(Sel(), (win::TextRange{line.size(), 0}));
+  SCROLLINFO info = Bar(view, SB_HORZ);
+  EXPECT_GT(info.nPos, 0);
+  EXPECT_GE(info.nMax, info.nPos + static_cast<int>(info.nPage) - 1);
+  POINT caret{};
+  GetCaretPos(&caret);
+  RECT client{};
+  GetClientRect(view, &client);
+  EXPECT_GE(caret.x, 0);
+  EXPECT_LT(caret.x, client.right);
+  Key(VK_DOWN);
+  EXPECT_EQ(Sel(), (win::TextRange{line.size() + 7, 0})) << "the end of the short line";
+  info = Bar(view, SB_HORZ);
+  GetCaretPos(&caret);
+  EXPECT_GE(caret.x, 0) << "scrolled back to it";
+  EXPECT_LT(caret.x, client.right);
+  EXPECT_LT(info.nPos, client.right);
+}
+
+TEST_F(ViewFixture, PaintsControlCharactersAsBoxesAndTheSelectionHighlighted) {
+  Make(RunOnOptions(), u"");
+  const int row = LineHeight() / 2;
+  // Whether the row through the first line shows the colour anywhere in its first pixels.
+  const auto rowShows = [&](COLORREF colour) {
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    for (int x = 0; x < 80; ++x) {
+      if (ostiv::test::PixelAt(view, x, row) == colour) return true;
+    }
+    return false;
+  };
+  const COLORREF frame = GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  ASSERT_FALSE(rowShows(frame));
+  ASSERT_FALSE(rowShows(highlight));
+  win::SetText(box, std::u16string(u"a\0b", 3));
+  EXPECT_TRUE(rowShows(frame)) << "the NUL is drawn as a framed box";
+  win::SetSelection(box, {0, 3});
+  EXPECT_TRUE(rowShows(highlight));
+}
+
+// Picks the item with this access key from the menu the box opens on a right click.
+void ChooseFromContextMenu(HWND view, wchar_t key) {
+  std::atomic<bool> menuSeen = false;
+  std::thread chooser([&] {
+    for (int i = 0; i < 500 && !menuSeen; ++i) {
+      HWND menu = nullptr;
+      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(menu, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
+      }
+      if (menu) {
+        menuSeen = true;
+        PostMessageW(menu, WM_CHAR, key, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  RECT rect{};
+  GetWindowRect(view, &rect);
+  SendMessageW(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view),
+               MAKELPARAM(rect.left + 10, rect.top + 10));
+  chooser.join();
+  ASSERT_TRUE(menuSeen);
+  win::ProcessPendingEvents(TestApp());
+}
+
+TEST_F(ViewFixture, TheRightClickMenuRunsTheOwnersClipboardCommands) {
+  Make(RunOnOptions(), u"abc");
+  std::vector<std::string> ran;
+  win::SetClipboardCommands(box, {[&] { ran.push_back("cut"); }, [&] { ran.push_back("copy"); },
+                                  [&] { ran.push_back("paste"); }});
+  win::SetSelection(box, {0, 2});
+  for (wchar_t key : {L't', L'c', L'p'}) ChooseFromContextMenu(view, key);
+  EXPECT_EQ(ran, (std::vector<std::string>{"cut", "copy", "paste"}));
+  EXPECT_EQ(win::Text(box), u"abc") << "the built-in commands did not run";
+
+  // Its own Delete, Select All and Undo.
+  ChooseFromContextMenu(view, L'd');
+  EXPECT_EQ(win::Text(box), u"c");
+  ChooseFromContextMenu(view, L'a');
+  EXPECT_EQ(Sel(), (win::TextRange{0, 1}));
+  ChooseFromContextMenu(view, L'u');
+  EXPECT_EQ(win::Text(box), u"abc");
+
+  // Without the owner's: the built-in ones, through the system clipboard.
+  win::SetClipboardCommands(box, {});
+  win::SetSelection(box, {1, 2});
+  ChooseFromContextMenu(view, L't');
+  EXPECT_EQ(win::Text(box), u"a");
+  EXPECT_EQ(win::SystemClipboard(TestApp()).getText(), u"bc");
+  ChooseFromContextMenu(view, L'p');
+  ChooseFromContextMenu(view, L'p');
+  EXPECT_EQ(win::Text(box), u"abcbc");
+}
+
+TEST_F(ViewFixture, BalloonTipShowsAtTheCaretUntilTheUserTypes) {
+  Make(RunOnOptions(), u"text");
+  const std::u16string title = u"Enter text";
+  const std::u16string body = u"Enter any text you want into the textbox";
+  const win::EDITBALLOONTIP tip{win::EDITBALLOONTIP_SIZE32, title.c_str(), body.c_str(), TTI_INFO};
+  const auto shownTip = [] {
+    HWND found = nullptr;
+    while ((found = FindWindowExW(nullptr, found, TOOLTIPS_CLASSW, nullptr))) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(found, &process);
+      if (process == GetCurrentProcessId() && IsWindowVisible(found)) return found;
+    }
+    return HWND{};
+  };
+  EXPECT_EQ(win::SendMessageA(win::WindowHandle(box), EM_SHOWBALLOONTIP, 0,
+                              reinterpret_cast<win::LPARAM>(&tip)),
+            1);
+  win::ProcessPendingEvents(TestApp());
+  HWND shown = shownTip();
+  ASSERT_NE(shown, nullptr);
+  Type(u"!");
+  EXPECT_EQ(shownTip(), nullptr);
+}
+
+}  // namespace
