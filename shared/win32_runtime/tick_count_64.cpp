@@ -1,7 +1,8 @@
 // Stands in for the system's 64-bit tick count in the programs' imports. The thread library
-// that GCC links in statically (winpthreads) was built for Windows Vista and calls
-// GetTickCount64 through the import pointer the linker makes for it; defining that pointer here
-// keeps the import out of the program, so that the program still starts on Windows XP.
+// that GCC links in statically (mingw-w64's winpthreads, as Debian ships it compiled) calls
+// GetTickCount64 directly, through the import pointer the linker makes for it, and no setting
+// of this build reaches a library already compiled. Defining that pointer here keeps the
+// import out of the program, so that the program still starts on Windows XP.
 #include <windows.h>
 
 #include <atomic>
