@@ -142,8 +142,7 @@ TEST(ProfilerUnderWine, ReturnLinkClosesFrmwininfoAndShowsForm2) {
                            "lblreturn", dpi);
   ASSERT_NE(back, nullptr);
   PostClick(back);
-  Settle(run.form2);
-  EXPECT_FALSE(::IsWindow(info)) << "frmwininfo is destroyed";
+  EXPECT_TRUE(WaitUntilDestroyed(info)) << "frmwininfo is destroyed";
   EXPECT_EQ(run.program.WaitForWindow(kForm2Caption), run.form2);
   // Closing the last window ends the program.
   ::PostMessageW(run.form2, WM_CLOSE, 0, 0);

@@ -138,10 +138,20 @@ void PostClick(HWND control) {
 }
 
 void Settle(HWND window) {
-  // A sent message is handled only after everything posted before it.
+  // Once the program answers a sent message it is idle again; the pause lets what it just
+  // did reach the screen.
   DWORD_PTR ignored = 0;
   ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+bool WaitUntilDestroyed(HWND window, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (::IsWindow(window)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 void SetWineVersionFor(const std::wstring& exeName, const std::wstring& version) {

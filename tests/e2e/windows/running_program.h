@@ -55,6 +55,9 @@ void PostClick(HWND control);
 // Waits until the program has handled every message sent so far, and a little longer, so that
 // what a click caused is on the screen.
 void Settle(HWND window);
+// Waits until the window is destroyed; false if it is still there when the time is up. A sent
+// message may be handled before posted ones, so Settle alone cannot tell that a click was handled.
+bool WaitUntilDestroyed(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The Wine version a program of this file name is told it runs on: win98, winme, win2k, winxp,
 // win7 (HKCU\Software\Wine\AppDefaults\<name>\Version); empty removes the setting.
