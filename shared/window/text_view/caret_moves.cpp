@@ -150,4 +150,23 @@ std::u16string_view MostFrequentBreak(const LineBreakCounts& counts) {
   return counts.lf >= counts.cr ? std::u16string_view(u"\n") : std::u16string_view(u"\r");
 }
 
+std::u16string_view DocumentBreak::Of(const text::TextBuffer& buffer) {
+  if (!counts_) counts_ = CountLineBreaks(buffer, {0, buffer.Length()});
+  return MostFrequentBreak(*counts_);
+}
+
+text::Range DocumentBreak::Replace(text::TextBuffer& buffer, text::Range range,
+                                   std::u16string_view text, text::EditKind kind) {
+  if (!counts_) return buffer.Replace(range, text, kind);
+  // One unit either side, so a CR and an LF that meet or part at the edges are counted right.
+  const auto around = [&buffer](text::Range r) {
+    const std::size_t from = r.start > 0 ? r.start - 1 : 0;
+    return CountLineBreaks(buffer, {from, std::min(buffer.Length(), r.End() + 1) - from});
+  };
+  const LineBreakCounts before = around(range);
+  const text::Range placed = buffer.Replace(range, text, kind);
+  counts_ = *counts_ - before + around(placed);
+  return placed;
+}
+
 }  // namespace win::text_view

@@ -3,6 +3,7 @@
 // engine's text. Plain procedures without Qt, so that any window layer's view can share them.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "text/text_buffer.h"
@@ -35,5 +36,20 @@ LineBreakCounts operator+(LineBreakCounts a, const LineBreakCounts& b);
 LineBreakCounts operator-(LineBreakCounts a, const LineBreakCounts& b);
 // The break Enter inserts: the document's most frequent, CR LF when it has none or on a tie.
 std::u16string_view MostFrequentBreak(const LineBreakCounts& counts);
+
+// A view's document break: counted over the whole text the first time Enter asks, then kept up
+// to date by each edit from the units around it, so Enter never counts a large document again.
+class DocumentBreak {
+ public:
+  std::u16string_view Of(const text::TextBuffer& buffer);
+  // Replaces as TextBuffer::Replace does, keeping the counts.
+  text::Range Replace(text::TextBuffer& buffer, text::Range range, std::u16string_view text,
+                      text::EditKind kind);
+  // After a change the counts cannot follow (a new text, an undo).
+  void Forget() { counts_.reset(); }
+
+ private:
+  std::optional<LineBreakCounts> counts_;
+};
 
 }  // namespace win::text_view

@@ -428,7 +428,7 @@ void TextView::Load(text::TextBuffer buffer) {
   buffer_ = std::move(buffer);
   anchor_ = caret_ = 0;
   wantedX_.reset();
-  breaks_.reset();
+  breaks_.Forget();
   ForgetAllLayout();
   widest_ = 0;
   firstLine_ = 0;
@@ -483,18 +483,8 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
   const bool oneLine = buffer_.Position(range.End()).line == at.line &&
                        text.find_first_of(u"\r\n") == std::u16string_view::npos;
   const std::size_t linesBefore = buffer_.LineCount();
-  // Line breaks are counted around the edit, one unit either side, so a CR and an LF that
-  // meet or part at its edges are counted right.
-  const auto around = [&](std::size_t start, std::size_t end) {
-    const std::size_t from = start > 0 ? start - 1 : 0;
-    return text_view::CountLineBreaks(buffer_, {from, std::min(buffer_.Length(), end + 1) - from});
-  };
-  std::optional<text_view::LineBreakCounts> before;
-  if (breaks_) before = around(range.start, range.End());
 
-  const text::Range placed = buffer_.Replace(range, text, kind);
-
-  if (breaks_) *breaks_ = *breaks_ - *before + around(placed.start, placed.End());
+  const text::Range placed = breaks_.Replace(buffer_, range, text, kind);
   if (oneLine && buffer_.LineCount() == linesBefore) {
     ForgetLayout(at.line, at.column);
   } else {
@@ -522,7 +512,7 @@ void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
 }
 
 void TextView::AfterUndo(std::optional<text::Range> back) {
-  breaks_.reset();
+  breaks_.Forget();
   ForgetAllLayout();
   const std::size_t start = back ? back->start : caret_;
   const std::size_t end = back ? back->End() : caret_;
@@ -553,10 +543,7 @@ void TextView::Erase(std::size_t from, std::size_t to) {
 
 void TextView::Type(std::u16string_view text) { ReplaceSelection(text, text::EditKind::Typing); }
 
-std::u16string_view TextView::LineBreak() {
-  if (!breaks_) breaks_ = text_view::CountLineBreaks(buffer_, {0, buffer_.Length()});
-  return text_view::MostFrequentBreak(*breaks_);
-}
+std::u16string_view TextView::LineBreak() { return breaks_.Of(buffer_); }
 
 void TextView::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;

@@ -150,7 +150,7 @@ class TextView {
   std::size_t anchor_ = 0;
   std::size_t caret_ = 0;
   std::optional<int> wantedX_;  // kept across Up and Down through shorter lines
-  std::optional<text_view::LineBreakCounts> breaks_;
+  text_view::DocumentBreak breaks_;
   bool readOnly_ = false;
   ClipboardCommands commands_;
 

@@ -143,7 +143,7 @@ void TextView::Load(text::TextBuffer buffer) {
   buffer_ = std::move(buffer);
   anchor_ = caret_ = 0;
   wantedX_.reset();
-  breaks_.reset();
+  breaks_.Forget();
   runs_.ForgetAll();
   widest_ = 0;
   preEdit_.clear();
@@ -205,21 +205,11 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
   const bool oneLine = buffer_.Position(range.End()).line == at.line &&
                        text.find_first_of(u"\r\n") == std::u16string_view::npos;
   const std::size_t linesBefore = buffer_.LineCount();
-  // Line breaks are counted around the edit, one unit either side, so a CR and an LF that
-  // meet or part at its edges are counted right.
-  const auto around = [&](std::size_t start, std::size_t end) {
-    const std::size_t from = start > 0 ? start - 1 : 0;
-    return CountLineBreaks(buffer_, {from, std::min(buffer_.Length(), end + 1) - from});
-  };
-  std::optional<LineBreakCounts> before;
-  if (breaks_) before = around(range.start, range.End());
   const bool announce = QAccessible::isActive();
   QString removed;
   if (announce) removed = ToQ(buffer_.Text({range.start, std::min(range.length, kAnnouncedText)}));
 
-  const text::Range placed = buffer_.Replace(range, text, kind);
-
-  if (breaks_) *breaks_ = *breaks_ - *before + around(placed.start, placed.End());
+  const text::Range placed = breaks_.Replace(buffer_, range, text, kind);
   if (oneLine && buffer_.LineCount() == linesBefore) {
     runs_.Forget(at.line, at.column);
   } else {
@@ -248,7 +238,7 @@ bool TextView::Redo() {
 }
 
 void TextView::AfterUndo(std::optional<text::Range> back) {
-  breaks_.reset();
+  breaks_.Forget();
   runs_.ForgetAll();
   const std::size_t at = back ? back->start : caret_;
   const std::size_t end = back ? back->End() : caret_;
@@ -306,10 +296,7 @@ void TextView::SetReadOnly(bool readOnly) {
   }
 }
 
-std::u16string_view TextView::LineBreak() {
-  if (!breaks_) breaks_ = CountLineBreaks(buffer_, {0, buffer_.Length()});
-  return MostFrequentBreak(*breaks_);
-}
+std::u16string_view TextView::LineBreak() { return breaks_.Of(buffer_); }
 
 void TextView::Changed() {
   UpdateScrollBars();

@@ -149,7 +149,7 @@ class TextView : public QAbstractScrollArea {
   std::size_t anchor_ = 0;
   std::size_t caret_ = 0;
   std::optional<qreal> wantedX_;  // kept across Up and Down through shorter lines
-  std::optional<LineBreakCounts> breaks_;
+  ::win::text_view::DocumentBreak breaks_;
   qreal widest_ = 0;  // the widest line seen: measuring every line of a large file costs too much
   bool readOnly_ = false;
   bool caretShown_ = false;
