@@ -3,10 +3,11 @@
 // from a fresh process and its memory counts only its own work; bench/figures.sh runs them side
 // by side and takes the medians.
 //
-// The editor is the real Form1 with its real Open, Save and Copy commands; only the file dialog
-// is replaced, by an answer given at once, so the time runs from the file chosen. Every timed
-// step ends when the command's status is shown, nothing is left queued and the text box has been
-// painted.
+// The editor is the real Form1 with its real Open, Save, Print and Copy commands; only the file
+// dialog is replaced, by an answer given at once, so the time runs from the file chosen. Every
+// timed step ends when the command's status is shown, nothing is left queued and the text box has
+// been painted. Print goes to the real default printer, whose default queue is that of a private
+// print server of the bench's own that prints into a file.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,10 +35,12 @@
 #include <vector>
 
 #include "editor/form1.h"
+#include "private_cups_server.h"
 #include "qt/test_access.h"
 #include "qt/text_view/text_view.h"
 #include "window/app.h"
 #include "window/controls.h"
+#include "window/long_work.h"
 
 namespace {
 
@@ -197,11 +200,23 @@ struct Editor : Subject {
   std::u16string saveTo;
   std::vector<std::u16string> errors;
   std::unique_ptr<editor::Form1> form;
+  // When the last command's slow part was handed to its worker and when it came back, on the
+  // window thread's clock.
+  QElapsedTimer clock;
+  double longWorkStartedMs = 0;
+  double longWorkEndedMs = 0;
 
   Editor(win::App& app, const char* path) : file(QString::fromLocal8Bit(path).toStdU16String()) {
+    clock.start();
     editor::Form1Services services = editor::SystemServices(app);
     services.fileChooser = {[this](win::Window*) { return std::optional(file); },
                             [this](win::Window*) { return std::optional(saveTo); }};
+    services.longWork = [this](win::Window* owner, std::u16string_view what,
+                               const std::function<void(const win::ProgressReport&)>& work) {
+      longWorkStartedMs = Now();
+      win::RunLongWork(owner, what, work);
+      longWorkEndedMs = Now();
+    };
     services.showError = [this](win::Window*, const win::PlatformError& error) {
       errors.push_back(win::StandardErrorText(error));
     };
@@ -227,7 +242,16 @@ struct Editor : Subject {
       Fail("the editor reported: " + QString::fromStdU16String(errors[0]).toStdString());
   }
 
+  double Now() const { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
+
   void Open() override { RunCommand(form->mnuopen, u"File opened"); }
+  // Print sets no status: the command has ended when the menu item's handler returns.
+  void Print() {
+    win::test::ActionOf(form->mnufp)->trigger();
+    PaintNow(Box());
+    if (!errors.empty())
+      Fail("the editor reported: " + QString::fromStdU16String(errors[0]).toStdString());
+  }
   void Save(const char* path) {
     saveTo = QString::fromLocal8Bit(path).toStdU16String();
     RunCommand(form->mnufs, u"File Saved");
@@ -292,6 +316,19 @@ void MeasureOpen(Subject& subject, const char* path) {
   Print("file_mib", static_cast<double>(FileSize(path)) / (1024.0 * 1024.0));
 }
 
+// Print of the whole document: how long the window thread is busy before it hands the slow part
+// to its worker (and after that ends), and the whole command until the job was handed to the
+// print server. What the server makes of the job afterwards is not timed.
+void MeasurePrint(Editor& editor) {
+  editor.Open();
+  const double started = editor.Now();
+  editor.Print();
+  const double ended = editor.Now();
+  Print("print_window_thread_before_work_ms", editor.longWorkStartedMs - started);
+  Print("print_window_thread_after_work_ms", ended - editor.longWorkEndedMs);
+  Print("print_ms", ended - started);
+}
+
 // Keys in a large document of ordinary lines, medians of many presses.
 void MeasureEditing(Subject& subject) {
   subject.Open();
@@ -347,7 +384,8 @@ int Usage() {
       "usage: editor_figures make-lines BYTES FILE | make-long-lines COUNT FILE\n"
       "       editor_figures raw-read FILE | raw-write FILE OUT\n"
       "       editor_figures open|edit|long editor|bare FILE\n"
-      "       editor_figures save editor FILE OUT\n",
+      "       editor_figures save editor FILE OUT\n"
+      "       editor_figures print editor FILE\n",
       stderr);
   return 1;
 }
@@ -400,6 +438,12 @@ int main(int argc, char** argv) {
     MeasureEditing(*subject);
   } else if (what == "long") {
     MeasureLongLines(*subject, path);
+  } else if (what == "print" && program == "editor") {
+    std::optional<ostiv::test::PrivateCupsServer> server;
+    server.emplace(ostiv::test::QueueSetup::DefaultQueue);
+    MeasurePrint(static_cast<Editor&>(*subject));
+    // Leaving below skips destructors: the server's daemon is stopped here.
+    server.reset();
   } else if (what == "save" && program == "editor" && argc == 5) {
     auto& editor = static_cast<Editor&>(*subject);
     editor.Open();

@@ -16,12 +16,6 @@
 namespace editor {
 namespace {
 
-// The box's text as it is read out, in stretches: no command copies the whole document.
-TextReader TextOf(const Form1& form) {
-  return
-      [box = form.Text1](const text::ChunkVisitor& visitor) { return win::ReadText(box, visitor); };
-}
-
 // The slow part of a command runs off the window thread, so that the window keeps painting; it
 // must not touch the text box, whose text goes in and out here, on the window thread.
 void RunSlowPart(Form1& form, std::u16string_view what, const std::function<void()>& work) {
@@ -93,12 +87,18 @@ void SaveAs(Form1& form) {
 }
 
 void Print(Form1& form) {
+  // Reading a long document out to the printer would freeze the window as much as laying out
+  // its pages, so the worker does both; the window thread only takes the snapshot, whatever the
+  // document's size, and the box goes on painting meanwhile.
+  const text::TextSnapshot text = win::SnapshotText(form.Text1);
+  const win::Printer& printer = form.services.printer;
   try {
-    win::PrintText(form.services.printer, TextOf(form));
-    // Set after the text went out, so it does not apply to this job.
-    form.services.printer.setFontSize(28);
-    // Laying out the pages and handing them to the print server is the slow part.
-    RunSlowPart(form, u"Printing\u2026", [&form] { form.services.printer.endDoc(); });
+    RunSlowPart(form, u"Printing\u2026", [&] {
+      win::PrintText(printer, ReaderOf(text));
+      // Set after the text went out, so it does not apply to this job.
+      printer.setFontSize(28);
+      printer.endDoc();
+    });
   } catch (const win::PlatformError& error) {
     ReportError(form, error);
   }

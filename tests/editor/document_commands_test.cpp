@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -562,6 +563,43 @@ TEST_F(SlowParts, SaveWritesTheTextOfItsMomentWhileTheBoxIsEditedMeanwhile) {
   // Not EXPECT_EQ: a failure would print both files whole.
   EXPECT_TRUE(ReadBytes(file) == bytes + "\r\n")
       << "the file holds edits made after the save began";
+  EXPECT_NE(Text(), text) << "the box was edited meanwhile";
+}
+
+// Print hands the printer the text as it was when Print was chosen, and the worker does the
+// reading: the window thread only takes a snapshot, however long the document, and edits made
+// on it while the job is being made up do not reach the paper.
+TEST_F(SlowParts, PrintReadsTheTextOfItsMomentOffTheWindowThread) {
+  const auto main = std::this_thread::get_id();
+  std::u16string text;
+  for (int i = 0; i < 20000; ++i) text += u"line \u00e9\r\n";
+  win::SetText(form->Text1, text);
+  form->services.longWork = [this](win::Window*, std::u16string_view,
+                                   const std::function<void(const win::ProgressReport&)>& work) {
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      try {
+        work([](std::uint64_t, std::uint64_t) {});
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    for (std::size_t i = 0; i < 200; ++i) {
+      win::SetSelection(form->Text1, {i * 7, 3});
+      win::ReplaceSelection(form->Text1, u"typed");
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+  };
+  Trigger(form->mnufp);
+
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(printerCalls.size(), 3u);
+  EXPECT_EQ(printerCalls[0].kind, PrinterCall::Print);
+  EXPECT_NE(printerCalls[0].thread, main) << "the window thread read the text out to the printer";
+  // Not EXPECT_EQ: a failure would print both texts whole.
+  EXPECT_TRUE(printerCalls[0].text == text) << "the printed text holds edits made after Print";
+  EXPECT_EQ(printerCalls[2].kind, PrinterCall::EndDoc);
   EXPECT_NE(Text(), text) << "the box was edited meanwhile";
 }
 

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "offscreen_app.h"
@@ -178,6 +180,53 @@ TEST(DefaultPrinter, AnItemInStretchesPrintsAsItsWholeText) {
   ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
   const PrintedDocument printed = ReadPrintedDocument(server.printedFile());
   EXPECT_THAT(printed.lines, ElementsAre("one line", "second line", "third line", "last"));
+}
+
+// The editor makes up and ends its job on a worker thread while its window keeps painting: the
+// pages come out as they do from the window thread, fonts, wrapping and page breaks alike.
+TEST(DefaultPrinter, AJobMadeOnAnotherThreadPrintsTheSamePages) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  const std::u16string text = ManyShortAndLongLines().text;
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  const auto printDocument = [&] {
+    win::PrintText(printer, [&](const text::ChunkVisitor& visitor) { return visitor(text); });
+    printer.setFontSize(28);
+    printer.print(u"larger");
+    printer.endDoc();
+  };
+
+  printDocument();
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  const PrintedDocument onWindowThread = ReadPrintedDocument(server.printedFile());
+
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      printDocument();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  worker.join();
+  ASSERT_FALSE(failure) << "the job failed on the worker thread";
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED, IPP_JSTATE_COMPLETED))
+      << server.ErrorLog();
+  const PrintedDocument onWorker = ReadPrintedDocument(server.printedFile());
+
+  EXPECT_GE(onWindowThread.pages.size(), 3u);
+  EXPECT_EQ(onWorker.lines, onWindowThread.lines);
+  ASSERT_EQ(onWorker.pages.size(), onWindowThread.pages.size());
+  for (std::size_t p = 0; p < onWorker.pages.size(); ++p) {
+    const std::vector<PrintedWord>& got = onWorker.pages[p].words;
+    const std::vector<PrintedWord>& want = onWindowThread.pages[p].words;
+    ASSERT_EQ(got.size(), want.size()) << "page " << p + 1;
+    for (std::size_t w = 0; w < got.size(); ++w) {
+      EXPECT_EQ(got[w].text, want[w].text) << "page " << p + 1;
+      EXPECT_TRUE(got[w].xMin == want[w].xMin && got[w].yMin == want[w].yMin &&
+                  got[w].xMax == want[w].xMax && got[w].yMax == want[w].yMax)
+          << "'" << got[w].text << "' on page " << p + 1 << " moved";
+    }
+  }
 }
 
 TEST(DefaultPrinter, EmptyTextPrintsOneEmptyPage) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/form1.h"
@@ -33,6 +34,8 @@ struct PrinterCall {
   double points = 0;    // SetFontSize
   // Print: the text came through printInStretches, never as one copy of the whole.
   bool inStretches = false;
+  // Print: the thread that handed the printer the text.
+  std::thread::id thread{};
 };
 
 struct Form1Test : testing::Test {
@@ -110,7 +113,8 @@ struct Form1Test : testing::Test {
     win::Printer printer;
     printer.print = [this](std::u16string_view text) {
       Step(PrinterCall::Print);
-      printerCalls.push_back({PrinterCall::Print, std::u16string(text), 0});
+      printerCalls.push_back(
+          {PrinterCall::Print, std::u16string(text), 0, false, std::this_thread::get_id()});
     };
     printer.printInStretches = [this](const win::TextReader& read) {
       Step(PrinterCall::Print);
@@ -119,7 +123,8 @@ struct Form1Test : testing::Test {
         text += stretch;
         return true;
       });
-      printerCalls.push_back({PrinterCall::Print, std::move(text), 0, true});
+      printerCalls.push_back(
+          {PrinterCall::Print, std::move(text), 0, true, std::this_thread::get_id()});
     };
     printer.setFontSize = [this](double points) {
       Step(PrinterCall::SetFontSize);

@@ -2,6 +2,9 @@
 // The system's default printer as a program prints on it: text items, one per line, a font
 // size for the items that follow, and the end of the document, which hands the job over.
 // A record of three calls, so that a test or another platform can put its own printer in.
+// None of the calls touches a window, so a program may make them on a thread other than the
+// window thread (one thread at a time), as it does with a long document to keep its window
+// painting.
 
 #include <functional>
 #include <string>
