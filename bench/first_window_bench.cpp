@@ -10,7 +10,8 @@
 //
 //   first_window_bench [--runs N] [--verbose] [name=program ...]
 //
-// With no programs named it measures the bare window, Ostivpenmorrow and ostivprof of this
+// With no programs named it measures the bare window, the bare window with one label, the
+// editor's window made of the toolkit's own widgets, and Ostivpenmorrow and ostivprof of this
 // build; the first one named is the yardstick the others are compared with.
 #include <fcntl.h>
 #include <poll.h>
@@ -88,6 +89,8 @@ Options ParseArguments(int argc, char** argv) {
   }
   if (options.programs.empty()) {
     options.programs = {{"bare Qt window", OSTIV_BARE_WINDOW, {}, {}},
+                        {"one label", OSTIV_LABEL_WINDOW, {}, {}},
+                        {"toolkit editor window", OSTIV_TOOLKIT_EDITOR_WINDOW, {}, {}},
                         {"Ostivpenmorrow", OSTIV_EDITOR, {}, {}},
                         {"ostivprof", OSTIV_PROFILER, {}, {}}};
   }
