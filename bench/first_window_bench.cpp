@@ -10,7 +10,8 @@
 //
 //   first_window_bench [--runs N] [--verbose] [name=program ...]
 //
-// With no programs named it measures the bare window, Ostivpenmorrow and ostivprof of this
+// With no programs named it measures the bare window, the bare window with one label, the
+// editor's window made of the toolkit's own widgets, and Ostivpenmorrow and ostivprof of this
 // build; the first one named is the yardstick the others are compared with.
 #include <fcntl.h>
 #include <poll.h>
@@ -41,23 +42,34 @@ struct Program {
   std::vector<double> milliseconds;
   // Time the program's window thread spent on a processor until its first paint was seen.
   std::vector<double> busyMilliseconds;
+  // Time it spent neither on a processor nor waiting for one: waiting for the X server, another
+  // thread, a lock or the disk.
+  std::vector<double> asleepMilliseconds;
 };
 
 struct Measurement {
   double milliseconds = 0;
   double busyMilliseconds = 0;
+  double asleepMilliseconds = 0;
 };
 
-// The processor time of a process's first thread, the one that builds and paints the windows,
-// from the scheduler's own account (nanoseconds on a processor, the first field).
-double BusyMilliseconds(pid_t pid) {
+// What the scheduler counted for a process's first thread, the one that builds and paints the
+// windows: nanoseconds on a processor and nanoseconds runnable but waiting for one.
+struct SchedulerAccount {
+  double busyMilliseconds = 0;
+  double waitingMilliseconds = 0;
+};
+
+SchedulerAccount ReadSchedulerAccount(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
   FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return 0;
+  if (!file) return {};
   unsigned long long onProcessor = 0;
-  const int read = std::fscanf(file, "%llu", &onProcessor);
+  unsigned long long waiting = 0;
+  const int read = std::fscanf(file, "%llu %llu", &onProcessor, &waiting);
   std::fclose(file);
-  return read == 1 ? static_cast<double>(onProcessor) / 1e6 : 0;
+  if (read != 2) return {};
+  return {static_cast<double>(onProcessor) / 1e6, static_cast<double>(waiting) / 1e6};
 }
 
 struct Options {
@@ -81,15 +93,18 @@ Options ParseArguments(int argc, char** argv) {
     } else if (argument == "--verbose") {
       options.verbose = true;
     } else if (const auto equals = argument.find('='); equals != std::string::npos) {
-      options.programs.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}, {}});
+      options.programs.push_back(
+          {argument.substr(0, equals), argument.substr(equals + 1), {}, {}, {}});
     } else {
       Fail("usage: first_window_bench [--runs N] [--verbose] [name=program ...]");
     }
   }
   if (options.programs.empty()) {
-    options.programs = {{"bare Qt window", OSTIV_BARE_WINDOW, {}, {}},
-                        {"Ostivpenmorrow", OSTIV_EDITOR, {}, {}},
-                        {"ostivprof", OSTIV_PROFILER, {}, {}}};
+    options.programs = {{"bare Qt window", OSTIV_BARE_WINDOW, {}, {}, {}},
+                        {"one label", OSTIV_LABEL_WINDOW, {}, {}, {}},
+                        {"toolkit editor window", OSTIV_TOOLKIT_EDITOR_WINDOW, {}, {}, {}},
+                        {"Ostivpenmorrow", OSTIV_EDITOR, {}, {}, {}},
+                        {"ostivprof", OSTIV_PROFILER, {}, {}, {}}};
   }
   return options;
 }
@@ -204,7 +219,10 @@ class Watcher {
         } else if (type == damageNotify_) {
           const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
           if (mapped.contains(damage->drawable)) {
-            result = Measurement{Since(start), BusyMilliseconds(pid)};
+            const double elapsed = Since(start);
+            const SchedulerAccount account = ReadSchedulerAccount(pid);
+            result = Measurement{elapsed, account.busyMilliseconds,
+                                 elapsed - account.busyMilliseconds - account.waitingMilliseconds};
             if (verbose) {
               std::fprintf(stderr, "  painted 0x%x at %.1f ms: %dx%d of %dx%d\n", damage->drawable,
                            result->milliseconds, damage->area.width, damage->area.height,
@@ -266,6 +284,7 @@ int main(int argc, char** argv) {
       if (round > 0) {
         program.milliseconds.push_back(measured->milliseconds);
         program.busyMilliseconds.push_back(measured->busyMilliseconds);
+        program.asleepMilliseconds.push_back(measured->asleepMilliseconds);
       }
     }
   }
@@ -273,16 +292,17 @@ int main(int argc, char** argv) {
   const double busyYardstick = Median(options.programs.front().busyMilliseconds);
   std::printf("first window painted, %d runs each, milliseconds\n", options.runs);
   // "busy": the window thread's own processor time until then, which waiting for a processor on
-  // a loaded machine does not stretch as it stretches the wall-clock figures.
-  std::printf("%-24s %8s %8s %8s %8s %8s %8s\n", "program", "median", "min", "max", "ratio", "busy",
-              "ratio");
+  // a loaded machine does not stretch as it stretches the wall-clock figures. "asleep": the time
+  // it waited for something other than a processor (the X server, another thread, a lock).
+  std::printf("%-24s %8s %8s %8s %8s %8s %8s %8s\n", "program", "median", "min", "max", "ratio",
+              "busy", "ratio", "asleep");
   for (const Program& program : options.programs) {
     const double median = Median(program.milliseconds);
     const double busy = Median(program.busyMilliseconds);
-    std::printf("%-24s %8.1f %8.1f %8.1f %8.2f %8.1f %8.2f\n", program.name.c_str(), median,
+    std::printf("%-24s %8.1f %8.1f %8.1f %8.2f %8.1f %8.2f %8.1f\n", program.name.c_str(), median,
                 *std::min_element(program.milliseconds.begin(), program.milliseconds.end()),
                 *std::max_element(program.milliseconds.begin(), program.milliseconds.end()),
-                median / yardstick, busy, busy / busyYardstick);
+                median / yardstick, busy, busy / busyYardstick, Median(program.asleepMilliseconds));
   }
   return 0;
 }

@@ -366,6 +366,51 @@ TEST_F(TextViewTest, ScrollsToKeepTheCaretInView) {
             view->Buffer().LineStart(100) + 2);
 }
 
+// A view built in a window not yet shown (as every first window is) fits its scroll bars and
+// scrolls to its caret when it is shown, and again after it was hidden and edited.
+TEST(TextViewShown, FitsScrollBarsAndCaretOnceShown) {
+  QWidget top;
+  top.resize(420, 300);
+  auto* view = new TextView(&top);
+  view->setGeometry(0, 0, 420, 260);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font = view->font();
+  font.setPointSize(font.pointSize() + 4);
+  view->setFont(font);
+  std::u16string text;
+  for (int i = 0; i < 500; ++i) text += u"line\n";
+  text += std::u16string(5000, u'x');
+  view->SetText(text);
+  view->Select(text.size(), text.size());
+  QScrollBar* vertical = view->verticalScrollBar();
+  QScrollBar* horizontal = view->horizontalScrollBar();
+  const auto fitted = [&] {
+    // A page is the lines that fit whole in the larger font.
+    const qreal lineHeight = view->CharacterRect(0).height();
+    EXPECT_LE(vertical->pageStep() * lineHeight, view->viewport()->height());
+    EXPECT_GT((vertical->pageStep() + 1) * lineHeight, view->viewport()->height() - 2 * lineHeight);
+    EXPECT_EQ(vertical->maximum(), 501 - vertical->pageStep());
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    EXPECT_GT(horizontal->value(), 0);
+    EXPECT_TRUE(QRectF(view->viewport()->rect()).contains(view->CaretRect()))
+        << view->CaretRect().x() << "," << view->CaretRect().y();
+  };
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  fitted();
+
+  top.hide();
+  view->Select(0, 0);
+  view->SetText(text + u"\nmore");
+  view->Select(text.size() + 5, text.size() + 5);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  EXPECT_EQ(vertical->maximum(), 502 - vertical->pageStep());
+  EXPECT_EQ(vertical->value(), vertical->maximum());
+  EXPECT_TRUE(QRectF(view->viewport()->rect()).contains(view->CaretRect()));
+}
+
 // The colour of the view's pixels in a row band, counted by kind.
 struct Pixels {
   int highlight = 0;

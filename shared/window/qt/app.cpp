@@ -1,9 +1,12 @@
-#include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QMetaObject>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <thread>
@@ -19,11 +22,27 @@
 #include "window_state.h"
 
 namespace win {
+namespace {
+
+// The raster engine fills a gradient taller than a hundred or so lines (the style's scroll
+// bars) on a pool of threads, which it starts on first use and keeps for half a minute. One
+// such fill here starts them, so that the first window's paint does not wait for threads to be
+// made.
+void StartFillThreads() {
+  QImage image(16, 512, QImage::Format_ARGB32_Premultiplied);
+  QLinearGradient gradient(0, 0, 16, 0);
+  gradient.setColorAt(0, Qt::white);
+  gradient.setColorAt(1, Qt::black);
+  QPainter(&image).fillRect(image.rect(), gradient);
+}
+
+}  // namespace
 
 void AppDeleter::operator()(App* app) const {
   if (!app) return;
   if (app->fontWarmUp.joinable()) app->fontWarmUp.join();
   if (app->imageFormatWarmUp.joinable()) app->imageFormatWarmUp.join();
+  if (app->busWarmUp.joinable()) app->busWarmUp.join();
   // Windows still open belong to this App and must go before the toolkit does. Their destroy
   // handlers do not run: the program is ending, and whatever they would tell may be gone.
   for (Window* window : std::vector<Window*>(app->windows)) qt::DeleteWithoutHandlers(window);
@@ -41,6 +60,10 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // toolkit takes to start, and every window with text needs it: both are done at once.
   std::thread fonts([] { FcInit(); });
   app->application = std::make_unique<QApplication>(argc, argv);
+  // The screen-reader bridge, made when the first widget is shown, waits for the session bus
+  // to be connected (5 to 15 ms; longer where there is no bus and it is looked for). The
+  // connection is shared by the whole process, so it is made here, beside the window thread.
+  app->busWarmUp = std::thread([] { QDBusConnection::sessionBus(); });
   fonts.join();
   QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
@@ -60,14 +83,12 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // are shared with the window thread.
   app->fontWarmUp = std::thread([fonts = qt::FirstWindowFonts()] {
     for (const QFont& font : fonts) QFontMetricsF(font).horizontalAdvance(u'A');
+    StartFillThreads();
   });
   // The style's icons (the menu bar's overflow button, a picture box's icon) have the image
   // format plugins probed and loaded; that happens here, beside the window thread.
   app->imageFormatWarmUp = std::thread([] { QImageReader::supportedImageFormats(); });
   qt::InstallAccessibility();
-  // The first widget shown would bring up the screen-reader bridge, which waits for the
-  // session bus to answer: asked now, the wait overlaps the font lookups.
-  QAccessible::isActive();
   return app;
 }
 

@@ -28,6 +28,8 @@ struct App {
   // window is built; joined before the toolkit goes.
   std::thread fontWarmUp;
   std::thread imageFormatWarmUp;
+  // Connects to the session bus, which the screen-reader bridge waits for.
+  std::thread busWarmUp;
   std::vector<std::function<void()>> afterFirstPaint;
 };
 

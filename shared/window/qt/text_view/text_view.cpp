@@ -382,6 +382,13 @@ void TextView::NoteWidth(qreal width) {
 }
 
 void TextView::UpdateScrollBars() {
+  // A hidden view has no size to fit yet, and measuring its font while the program builds its
+  // first window would wait for the font lookups made beside it: it is done when shown.
+  if (!isVisible()) {
+    scrollBarsStale_ = true;
+    return;
+  }
+  scrollBarsStale_ = false;
   QScrollBar* vertical = verticalScrollBar();
   const int visible = VisibleLines();
   vertical->setPageStep(visible);
@@ -395,6 +402,11 @@ void TextView::UpdateScrollBars() {
 }
 
 void TextView::EnsureCaretVisible() {
+  if (!isVisible()) {
+    caretToShow_ = true;
+    return;
+  }
+  caretToShow_ = false;
   const std::size_t line = buffer_.Position(caret_).line;
   const std::size_t first = FirstVisibleLine();
   const auto visible = static_cast<std::size_t>(VisibleLines());
@@ -454,6 +466,12 @@ void TextView::changeEvent(QEvent* event) {
     UpdateScrollBars();
     viewport()->update();
   }
+}
+
+void TextView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (scrollBarsStale_) UpdateScrollBars();
+  if (caretToShow_) EnsureCaretVisible();
 }
 
 void TextView::resizeEvent(QResizeEvent* event) {

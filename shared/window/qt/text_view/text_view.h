@@ -95,6 +95,7 @@ class TextView : public QAbstractScrollArea {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -152,6 +153,9 @@ class TextView : public QAbstractScrollArea {
   ::win::text_view::DocumentBreak breaks_;
   qreal widest_ = 0;  // the widest line seen: measuring every line of a large file costs too much
   bool readOnly_ = false;
+  // Scroll bars and the caret's scrolling wait while the view is hidden (see UpdateScrollBars).
+  bool scrollBarsStale_ = false;
+  bool caretToShow_ = false;
   bool caretShown_ = false;
   bool selectingByMouse_ = false;
   bool selectingWords_ = false;
