@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "address_space.h"
+#include "qt/test_access.h"
 #include "qt/text_view/text_view.h"
 #include "window/controls.h"
 #include "window_fixture.h"
@@ -201,6 +204,34 @@ TEST_F(WindowTest, ATextThatWillNotFitThrowsBadAllocAndLeavesTheBoxAsItWas) {
         std::_Exit(faults.empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "faults=0");
+}
+
+// Adds a multi-line box with both scroll bars, uses up the address space but 16 MiB and paints
+// the window; ends the process with 0 once painted, and by SIGALRM if the paint never ends.
+[[noreturn]] void PaintUnderAddressSpaceLimit(win::Window* window) {
+  win::TextBoxOptions options = BoxOptions(true);
+  options.rect = {0, 0, 5000, 4000};
+  win::SetText(win::AddTextBox(window, options), u"text");
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = ostiv::test::AddressSpaceInUse() + (std::size_t{16} << 20);
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+  alarm(20);
+  const QImage painted = win::test::WidgetOf(window)->grab().toImage();
+  std::fprintf(stderr, "painted %dx%d\n", painted.width(), painted.height());
+  std::_Exit(painted.isNull() ? 1 : 0);
+}
+
+// Once the address space is used up (as right after a file too large to open was refused) the
+// window must still paint: the style's scroll bars are filled on the toolkit's thread pool, which
+// cannot make a thread then. In a child process, with a watchdog in place of the test's own time
+// limit.
+TEST_F(WindowTest, PaintsWhenNoThreadCanBeMade) {
+  if (ostiv::test::kUnderSanitizer) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than any limit here allows";
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(PaintUnderAddressSpaceLimit(window), testing::ExitedWithCode(0), "painted [1-9]");
 }
 
 // The one box that does not hold every code unit: a wrapping one gives each line break back as

@@ -2,13 +2,16 @@
 #include <QDBusConnection>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
 #include <QImageReader>
-#include <QLinearGradient>
 #include <QMetaObject>
-#include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -25,15 +28,36 @@ namespace win {
 namespace {
 
 // The raster engine fills a gradient taller than a hundred or so lines (the style's scroll
-// bars) on a pool of threads, which it starts on first use and keeps for half a minute. One
-// such fill here starts them, so that the first window's paint does not wait for threads to be
-// made.
+// bars) and converts large images on the toolkit's global thread pool, and waits for it. The
+// pool makes its threads when first needed and ends them after half a minute idle; a thread it
+// cannot make then (the address space used up, as when a file too large to open was just
+// refused) leaves that paint, and the window with it, waiting for ever. So every thread the
+// pool may use is made here, while there is room, and kept for the program's life; the first
+// paint then does not wait for threads to be made either. More threads than these would not
+// make a window's fills any faster.
 void StartFillThreads() {
-  QImage image(16, 512, QImage::Format_ARGB32_Premultiplied);
-  QLinearGradient gradient(0, 0, 16, 0);
-  gradient.setColorAt(0, Qt::white);
-  gradient.setColorAt(1, Qt::black);
-  QPainter(&image).fillRect(image.rect(), gradient);
+  constexpr int kMostThreads = 8;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setExpiryTimeout(-1);
+  pool->setMaxThreadCount(std::min(pool->maxThreadCount(), kMostThreads));
+  const int threads = pool->maxThreadCount();
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int count = 0;
+  };
+  auto gate = std::make_shared<Gate>();
+  for (int i = 0; i < threads; ++i) {
+    // Each task keeps its thread until every task has one, so that the pool makes a thread for
+    // each rather than handing the next task to a thread already done; where a thread could not
+    // be made, the others stop waiting after a second.
+    pool->start([gate, threads] {
+      std::unique_lock lock(gate->mutex);
+      ++gate->count;
+      gate->arrived.notify_all();
+      gate->arrived.wait_for(lock, std::chrono::seconds(1), [&] { return gate->count >= threads; });
+    });
+  }
 }
 
 }  // namespace
@@ -64,6 +88,7 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // to be connected (5 to 15 ms; longer where there is no bus and it is looked for). The
   // connection is shared by the whole process, so it is made here, beside the window thread.
   app->busWarmUp = std::thread([] { QDBusConnection::sessionBus(); });
+  StartFillThreads();
   fonts.join();
   QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
@@ -83,7 +108,6 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // are shared with the window thread.
   app->fontWarmUp = std::thread([fonts = qt::FirstWindowFonts()] {
     for (const QFont& font : fonts) QFontMetricsF(font).horizontalAdvance(u'A');
-    StartFillThreads();
   });
   // The style's icons (the menu bar's overflow button, a picture box's icon) have the image
   // format plugins probed and loaded; that happens here, beside the window thread.
