@@ -103,7 +103,17 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
         QStringLiteral("Printer error: the printer \"%1\" could not start the document.")
             .arg(name));
   }
-  if (!DrawOnPages(painter, printer, items)) {
+  bool paged = false;
+  try {
+    paged = DrawOnPages(painter, printer, items);
+  } catch (...) {
+    // The items' text is read out while the pages are drawn, and a reader may fail (out of
+    // memory): nothing of a job cut short may reach the queue, as ending the painter would send it.
+    printer.abort();
+    painter.end();
+    throw;
+  }
+  if (!paged) {
     printer.abort();
     painter.end();
     throw PrinterError(
