@@ -40,7 +40,8 @@ struct Printer {
   // Lays out the items on pages and sends them as one job; afterwards the printer starts a
   // new, empty document in its default font. Without items nothing is sent.
   // Throws PlatformError when there is no default printer or the job does not reach it, and
-  // passes on what a reader throws, sending nothing then; the items are dropped either way.
+  // passes on what a reader throws (the pages drawn until then may still print); the items are
+  // dropped either way.
   std::function<void()> endDoc;
 };
 

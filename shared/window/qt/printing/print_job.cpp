@@ -108,7 +108,8 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
     paged = DrawOnPages(painter, printer, items);
   } catch (...) {
     // The items' text is read out while the pages are drawn, and a reader may fail (out of
-    // memory): nothing of a job cut short may reach the queue, as ending the painter would send it.
+    // memory). As after a failed new page, the job is aborted where the engine can; the CUPS
+    // engine cannot once pages were drawn, and sends what it has when the painter ends.
     printer.abort();
     painter.end();
     throw;
