@@ -45,7 +45,8 @@ struct Printer {
   std::function<void()> endDoc;
 };
 
-// One print item from a reader, through printInStretches where the printer has it.
+// One print item from a reader, through printInStretches where the printer has it; otherwise
+// the stretches are joined and read is called only within this call.
 inline void PrintText(const Printer& printer, const TextReader& read) {
   if (printer.printInStretches) {
     printer.printInStretches(read);
