@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -180,6 +182,53 @@ TEST(DefaultPrinter, AnItemInStretchesPrintsAsItsWholeText) {
   ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
   const PrintedDocument printed = ReadPrintedDocument(server.printedFile());
   EXPECT_THAT(printed.lines, ElementsAre("one line", "second line", "third line", "last"));
+}
+
+// The printer keeps the reader, not a copy of the text: the text is read out while the pages are
+// drawn, within endDoc, and the printer lets go of the reader once the job is done.
+TEST(DefaultPrinter, AnItemInStretchesIsReadOutWithinEndDocAndNotKept) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  const std::u16string text = u"one line\r\nanother";
+  int readsBeforeEndDoc = 0;
+  int readsInEndDoc = 0;
+  bool inEndDoc = false;
+  const auto heldByReader = std::make_shared<int>(0);
+
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  win::PrintText(printer, [&, heldByReader](const text::ChunkVisitor& visitor) {
+    ++(inEndDoc ? readsInEndDoc : readsBeforeEndDoc);
+    return visitor(text);
+  });
+  EXPECT_EQ(readsBeforeEndDoc, 0) << "the text was read out (copied) when the item was added";
+  inEndDoc = true;
+  printer.endDoc();
+  inEndDoc = false;
+  EXPECT_EQ(readsInEndDoc, 1);
+  EXPECT_EQ(heldByReader.use_count(), 1) << "the printer still holds the reader after the job";
+
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED)) << server.ErrorLog();
+  EXPECT_THAT(ReadPrintedDocument(server.printedFile()).lines, ElementsAre("one line", "another"));
+}
+
+// A reader that fails while the pages are drawn fails endDoc with its own exception, and the
+// next document starts empty. (The toolkit's CUPS engine cannot abort a job once pages were
+// drawn, so what was drawn before the failure may still print; this does not check that.)
+TEST(DefaultPrinter, AReaderFailingWithinEndDocFailsItAndTheNextDocumentStartsEmpty) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  win::PrintText(printer, [](const text::ChunkVisitor& visitor) -> bool {
+    if (!visitor(u"drawn before the failure\n")) return false;
+    throw std::bad_alloc();
+  });
+  EXPECT_THROW(printer.endDoc(), std::bad_alloc);
+  server.WaitForJobs();
+
+  printer.print(u"next");
+  printer.endDoc();
+  const std::vector<ipp_jstate_t> jobs = server.WaitForJobs();
+  ASSERT_FALSE(jobs.empty());
+  ASSERT_EQ(jobs.back(), IPP_JSTATE_COMPLETED) << server.ErrorLog();
+  EXPECT_THAT(ReadPrintedDocument(server.printedFile()).lines, ElementsAre("next"));
 }
 
 // The editor makes up and ends its job on a worker thread while its window keeps painting: the

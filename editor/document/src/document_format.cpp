@@ -132,7 +132,7 @@ TextReader ReaderOf(const text::TextBuffer& text) {
 }
 
 TextReader ReaderOf(const text::TextSnapshot& text) {
-  return [&text](const text::ChunkVisitor& visitor) { return text.ReadAll(visitor); };
+  return [text](const text::ChunkVisitor& visitor) { return text.ReadAll(visitor); };
 }
 
 }  // namespace editor

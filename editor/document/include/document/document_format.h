@@ -62,9 +62,11 @@ bool EncodeDocument(const TextReader& text, LineBreak appendedBreak, const Chars
 std::string EncodeDocument(const TextReader& text, LineBreak appendedBreak, const Charset& charset);
 std::string EncodeDocument(const Document& document, const Charset& charset);
 
-// A reader over a text in memory, in one stretch.
+// A reader over a text in memory, in one stretch; the text must outlive it.
 TextReader ReaderOf(std::u16string_view text);
 TextReader ReaderOf(const text::TextBuffer& text);
+// The reader keeps its own copy of the snapshot (which shares the text), so it may outlive the
+// caller's: a printer keeps it until the end of its job.
 TextReader ReaderOf(const text::TextSnapshot& text);
 
 }  // namespace editor

@@ -28,8 +28,10 @@ struct Printer {
   // Adds one print item: the text, then a new line. Line breaks inside it (CR LF, LF or CR)
   // start new lines; lines longer than the page wraps them. Never throws.
   std::function<void(std::u16string_view text)> print;
-  // The same item, its text handed over in stretches by read, which is called only within this
-  // call: a document too large to copy whole reaches the printer without one copy of all of it.
+  // The same item, its text handed over in stretches by read, so that a document too large to
+  // copy whole reaches the pages without one copy of all of it. The printer may keep read and
+  // call it as late as within endDoc (on endDoc's thread), so read and whatever it reads must
+  // stay valid until endDoc returns or the printer is gone; endDoc lets go of it either way.
   // A CR LF or a surrogate pair may be cut between two stretches. May be left empty; PrintText
   // then joins the stretches for print.
   std::function<void(const TextReader& read)> printInStretches;
@@ -37,12 +39,14 @@ struct Printer {
   std::function<void(double points)> setFontSize;
   // Lays out the items on pages and sends them as one job; afterwards the printer starts a
   // new, empty document in its default font. Without items nothing is sent.
-  // Throws PlatformError when there is no default printer or the job does not reach it; the
-  // items are dropped either way.
+  // Throws PlatformError when there is no default printer or the job does not reach it, and
+  // passes on what a reader throws (the pages drawn until then may still print); the items are
+  // dropped either way.
   std::function<void()> endDoc;
 };
 
-// One print item from a reader, through printInStretches where the printer has it.
+// One print item from a reader, through printInStretches where the printer has it; otherwise
+// the stretches are joined and read is called only within this call.
 inline void PrintText(const Printer& printer, const TextReader& read) {
   if (printer.printInStretches) {
     printer.printInStretches(read);

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,23 @@ struct PendingDocument {
 
 QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+// A reader over a copy of text in the engine's compact form, about one byte a character while it
+// waits for the end of the document. It decodes in pieces cut before a character's first byte.
+TextReader StoredReader(std::u16string_view text) {
+  return [stored = std::make_shared<const std::string>(text::ToStorageForm(text))](
+             const text::ChunkVisitor& visitor) {
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    std::string_view rest = *stored;
+    while (!rest.empty()) {
+      std::size_t end = std::min(kPieceBytes, rest.size());
+      while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
+      if (!visitor(text::FromStorageForm(rest.substr(0, end)))) return false;
+      rest.remove_prefix(end);
+    }
+    return true;
+  };
 }
 
 PlatformError PrinterError(QString description) {
@@ -79,16 +98,12 @@ Printer DefaultPrinter(App& app, std::u16string jobName) {
   return Printer{
       .print =
           [document](std::u16string_view text) {
-            document->items.push_back({text::ToStorageForm(text), document->points});
+            document->items.push_back({StoredReader(text), document->points});
           },
+      // Only the reader waits for endDoc: the text is read out as the pages are drawn.
       .printInStretches =
           [document](const TextReader& read) {
-            text::StorageWriter writer;
-            read([&writer](std::u16string_view stretch) {
-              writer.Append(stretch);
-              return true;
-            });
-            document->items.push_back({writer.Finish(), document->points});
+            document->items.push_back({read, document->points});
           },
       .setFontSize = [document](double points) { document->points = points; },
       .endDoc = [&app, document] { EndDocument(app, *document); },
