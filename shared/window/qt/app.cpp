@@ -32,14 +32,19 @@ namespace {
 // pool makes its threads when first needed and ends them after half a minute idle; a thread it
 // cannot make then (the address space used up, as when a file too large to open was just
 // refused) leaves that paint, and the window with it, waiting for ever. So every thread the
-// pool may use is made here, while there is room, and kept for the program's life; the first
-// paint then does not wait for threads to be made either. More threads than these would not
-// make a window's fills any faster.
-void StartFillThreads() {
+// pool may use is made at start-up, while there is room, and kept for the program's life; the
+// first paint then does not wait for threads to be made either. More threads than these would
+// not make a window's fills any faster.
+QThreadPool* KeepFillThreads() {
   constexpr int kMostThreads = 8;
   QThreadPool* pool = QThreadPool::globalInstance();
   pool->setExpiryTimeout(-1);
   pool->setMaxThreadCount(std::min(pool->maxThreadCount(), kMostThreads));
+  return pool;
+}
+
+// Makes every thread the pool may use; they are made within this call.
+void StartFillThreads(QThreadPool* pool) {
   const int threads = pool->maxThreadCount();
   struct Gate {
     std::mutex mutex;
@@ -88,7 +93,8 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // to be connected (5 to 15 ms; longer where there is no bus and it is looked for). The
   // connection is shared by the whole process, so it is made here, beside the window thread.
   app->busWarmUp = std::thread([] { QDBusConnection::sessionBus(); });
-  StartFillThreads();
+  // Made beside the window thread, and all made before the program builds its first window.
+  std::thread fillThreads([pool = KeepFillThreads()] { StartFillThreads(pool); });
   fonts.join();
   QCoreApplication::setApplicationName(QString::fromStdString(info.internalName));
   QCoreApplication::setApplicationVersion(QString::fromStdString(info.version));
@@ -113,6 +119,7 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
   // format plugins probed and loaded; that happens here, beside the window thread.
   app->imageFormatWarmUp = std::thread([] { QImageReader::supportedImageFormats(); });
   qt::InstallAccessibility();
+  fillThreads.join();
   return app;
 }
 
