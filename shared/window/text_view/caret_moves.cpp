@@ -155,18 +155,36 @@ std::u16string_view DocumentBreak::Of(const text::TextBuffer& buffer) {
   return MostFrequentBreak(*counts_);
 }
 
-text::Range DocumentBreak::Replace(text::TextBuffer& buffer, text::Range range,
-                                   std::u16string_view text, text::EditKind kind) {
-  if (!counts_) return buffer.Replace(range, text, kind);
-  // One unit either side, so a CR and an LF that meet or part at the edges are counted right.
-  const auto around = [&buffer](text::Range r) {
-    const std::size_t from = r.start > 0 ? r.start - 1 : 0;
-    return CountLineBreaks(buffer, {from, std::min(buffer.Length(), r.End() + 1) - from});
-  };
-  const LineBreakCounts before = around(range);
-  const text::Range placed = buffer.Replace(range, text, kind);
-  counts_ = *counts_ - before + around(placed);
-  return placed;
+text::Range WithinText(const text::TextBuffer& buffer, text::Range range) {
+  const std::size_t length = buffer.Length();
+  range.start = std::min(range.start, length);
+  range.length = std::min(range.length, length - range.start);
+  return range;
+}
+
+ViewEdit DocumentBreak::Replace(text::TextBuffer& buffer, text::Range range,
+                                std::u16string_view text, text::EditKind kind) {
+  ViewEdit edit;
+  edit.at = buffer.Position(range.start);
+  const bool oneLine = buffer.Position(range.End()).line == edit.at.line &&
+                       text.find_first_of(u"\r\n") == std::u16string_view::npos;
+  const std::size_t linesBefore = buffer.LineCount();
+  if (counts_) {
+    // One unit either side, so a CR and an LF that meet or part at the edges are counted right.
+    const auto around = [&buffer](text::Range r) {
+      const std::size_t from = r.start > 0 ? r.start - 1 : 0;
+      return CountLineBreaks(buffer, {from, std::min(buffer.Length(), r.End() + 1) - from});
+    };
+    const LineBreakCounts before = around(range);
+    edit.placed = buffer.Replace(range, text, kind);
+    counts_ = *counts_ - before + around(edit.placed);
+  } else {
+    edit.placed = buffer.Replace(range, text, kind);
+  }
+  // Within one line and still lines lost or gained: the edit made a CR and an LF meet or part
+  // at its edges ("\rx\n" less its x is one break).
+  edit.withinLine = oneLine && buffer.LineCount() == linesBefore;
+  return edit;
 }
 
 }  // namespace win::text_view

@@ -37,14 +37,26 @@ LineBreakCounts operator-(LineBreakCounts a, const LineBreakCounts& b);
 // The break Enter inserts: the document's most frequent, CR LF when it has none or on a tie.
 std::u16string_view MostFrequentBreak(const LineBreakCounts& counts);
 
+// The range held within the text, as a view's edits take it.
+text::Range WithinText(const text::TextBuffer& buffer, text::Range range);
+
+// What a view needs to know of an edit it made.
+struct ViewEdit {
+  text::Range placed;   // where the new text lies
+  text::LineColumn at;  // where the edit began
+  // Every line but at.line is as it was, so only that line's layout, from at.column on, is
+  // out of date.
+  bool withinLine = false;
+};
+
 // A view's document break: counted over the whole text the first time Enter asks, then kept up
 // to date by each edit from the units around it, so Enter never counts a large document again.
 class DocumentBreak {
  public:
   std::u16string_view Of(const text::TextBuffer& buffer);
-  // Replaces as TextBuffer::Replace does, keeping the counts.
-  text::Range Replace(text::TextBuffer& buffer, text::Range range, std::u16string_view text,
-                      text::EditKind kind);
+  // Replaces as TextBuffer::Replace does (range within the text), keeping the counts.
+  ViewEdit Replace(text::TextBuffer& buffer, text::Range range, std::u16string_view text,
+                   text::EditKind kind);
   // After a change the counts cannot follow (a new text, an undo).
   void Forget() { counts_.reset(); }
 

@@ -476,21 +476,14 @@ void TextView::MoveCaret(std::size_t to, bool extend) {
 }
 
 text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
-  const std::size_t length = buffer_.Length();
-  range.start = std::min(range.start, length);
-  range.length = std::min(range.length, length - range.start);
-  const text::LineColumn at = buffer_.Position(range.start);
-  const bool oneLine = buffer_.Position(range.End()).line == at.line &&
-                       text.find_first_of(u"\r\n") == std::u16string_view::npos;
-  const std::size_t linesBefore = buffer_.LineCount();
-
-  const text::Range placed = breaks_.Replace(buffer_, range, text, kind);
-  if (oneLine && buffer_.LineCount() == linesBefore) {
-    ForgetLayout(at.line, at.column);
+  const text_view::ViewEdit edit =
+      breaks_.Replace(buffer_, text_view::WithinText(buffer_, range), text, kind);
+  if (edit.withinLine) {
+    ForgetLayout(edit.at.line, edit.at.column);
   } else {
     ForgetAllLayout();
   }
-  return placed;
+  return edit.placed;
 }
 
 void TextView::AfterEdit() {

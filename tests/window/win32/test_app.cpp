@@ -1,6 +1,8 @@
 #include "test_app.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "win32/test_access.h"
 
@@ -25,6 +27,43 @@ RECT RectInParent(HWND hwnd) {
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
   }
   return rect;
+}
+
+std::u16string ControlText(HWND control) {
+  const auto length = static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+  std::u16string text(length + 1, u'\0');
+  const auto copied = static_cast<std::size_t>(
+      SendMessageW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+  text.resize(copied);
+  return text;
+}
+
+bool ChooseFromContextMenu(HWND control, wchar_t key) {
+  std::atomic<bool> menuSeen = false;
+  std::thread chooser([&] {
+    for (int i = 0; i < 500 && !menuSeen; ++i) {
+      // This program's own: other tests may be showing menus of theirs.
+      HWND menu = nullptr;
+      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(menu, &process);
+        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
+      }
+      if (menu) {
+        menuSeen = true;
+        PostMessageW(menu, WM_CHAR, key, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  SendMessageW(control, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control),
+               MAKELPARAM(rect.left + 10, rect.top + 10));
+  chooser.join();
+  win::ProcessPendingEvents(TestApp());
+  return menuSeen;
 }
 
 COLORREF PixelAt(HWND hwnd, int x, int y) {

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "window/app.h"
+#include "window/controls.h"
 #include "window/window.h"
 
 namespace ostiv::test {
@@ -21,6 +23,16 @@ inline win::WindowOptions TestWindowOptions(win::TwipsSize client = {6000, 4500}
   return options;
 }
 
+// A multi-line box with both scroll bars, whose lines therefore run on without wrapping (the
+// editor's kind of box).
+inline win::TextBoxOptions RunOnBoxOptions(win::TwipsRect rect = {120, 120, 4455, 3000}) {
+  win::TextBoxOptions options;
+  options.rect = rect;
+  options.multiLine = true;
+  options.scrollBars = win::ScrollBars::Both;
+  return options;
+}
+
 // Pixels for twips at the App's DPI, worked out here from the definition rather than through
 // the layer's own conversion: twips x DPI / 1440, to the nearest pixel.
 int Pixels(int twips);
@@ -30,6 +42,14 @@ RECT RectInParent(HWND hwnd);
 
 // The colour at a point of the window's client area, as drawn on the screen now.
 COLORREF PixelAt(HWND hwnd, int x, int y);
+
+// What the control answers to WM_GETTEXT, NULs included.
+std::u16string ControlText(HWND control);
+
+// Opens the menu the control offers on a right click and picks the item with this access key,
+// then delivers the App's messages; false when no menu of this program showed. The menu runs its
+// own loop on this thread, so another one finds it and picks.
+bool ChooseFromContextMenu(HWND control, wchar_t key);
 
 // Delivers the App's messages until the condition holds, for at most about two seconds; true
 // when it held. For what the window manager decides on its own time (which window is active).

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 
 namespace {
 
+using ostiv::test::ControlText;
 using ostiv::test::Pixels;
 using ostiv::test::RectInParent;
 using ostiv::test::TestApp;
@@ -25,23 +25,7 @@ using ostiv::test::Win32WindowTest;
 
 const win::TwipsRect kEditorRect{120, 120, 4455, 4335};
 
-win::TextBoxOptions EditorOptions() {
-  win::TextBoxOptions options;
-  options.rect = kEditorRect;
-  options.multiLine = true;
-  options.scrollBars = win::ScrollBars::Both;
-  return options;
-}
-
-// What the control itself holds.
-std::u16string ControlText(HWND edit) {
-  const auto length = static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
-  std::u16string text(length + 1, u'\0');
-  const auto copied = static_cast<std::size_t>(
-      SendMessageW(edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied);
-  return text;
-}
+win::TextBoxOptions EditorOptions() { return ostiv::test::RunOnBoxOptions(kEditorRect); }
 
 std::pair<DWORD, DWORD> ControlSelection(HWND edit) {
   DWORD start = 0;
@@ -307,32 +291,7 @@ TEST_F(Win32WindowTest, TheBoxsOwnMenuRunsTheOwnersPaste) {
   win::SystemClipboard(TestApp()).setText(u"clip");
   std::vector<std::string> ran;
   win::SetClipboardCommands(box, {{}, {}, [&] { ran.push_back("paste"); }});
-  // The menu runs its own loop on this thread; another one finds it and picks Paste.
-  std::atomic<bool> menuSeen = false;
-  std::thread chooser([&] {
-    for (int i = 0; i < 500 && !menuSeen; ++i) {
-      // This program's own: other tests may be showing menus of theirs.
-      HWND menu = nullptr;
-      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(menu, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
-      }
-      if (menu) {
-        menuSeen = true;
-        PostMessageW(menu, WM_CHAR, L'p', 0);
-        return;
-      }
-      Sleep(20);
-    }
-  });
-  RECT rect{};
-  GetWindowRect(edit, &rect);
-  SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit),
-               MAKELPARAM(rect.left + 10, rect.top + 10));
-  chooser.join();
-  ASSERT_TRUE(menuSeen);
-  win::ProcessPendingEvents(TestApp());
+  ASSERT_TRUE(ostiv::test::ChooseFromContextMenu(edit, L'p'));
   EXPECT_EQ(ran, (std::vector<std::string>{"paste"}));
   EXPECT_EQ(ControlText(edit), u"abc");
 }

@@ -5,9 +5,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "keys.h"
@@ -20,18 +18,12 @@
 
 namespace {
 
+using ostiv::test::ChooseFromContextMenu;
 using ostiv::test::HeldKeys;
 using ostiv::test::PostKey;
+using ostiv::test::RunOnBoxOptions;
 using ostiv::test::TestApp;
 using ostiv::test::Win32WindowTest;
-
-win::TextBoxOptions RunOnOptions() {
-  win::TextBoxOptions options;
-  options.rect = {120, 120, 4455, 3000};
-  options.multiLine = true;
-  options.scrollBars = win::ScrollBars::Both;
-  return options;
-}
 
 SCROLLINFO Bar(HWND view, int bar) {
   SCROLLINFO info{};
@@ -96,7 +88,7 @@ struct ViewFixture : Win32WindowTest {
 };
 
 TEST_F(ViewFixture, TypingInsertsAtTheCaretAndEnterTheDocumentsBreak) {
-  Make(RunOnOptions(), u"one\ntwo\nthree\r\n");
+  Make(RunOnBoxOptions(), u"one\ntwo\nthree\r\n");
   win::SetSelection(box, {3, 0});
   Type(u"!");
   Key(VK_RETURN);  // through TranslateMessage: WM_CHAR CR
@@ -120,7 +112,7 @@ TEST_F(ViewFixture, TypingInsertsAtTheCaretAndEnterTheDocumentsBreak) {
 TEST_F(ViewFixture, KeysMoveAndSelect) {
   // "alpha beta" 0-10, CR LF, "gamma" 12-17, CR LF, an empty line at 19, CR LF, then the first
   // line again with a word more from 21 to 37.
-  Make(RunOnOptions(), u"alpha beta\r\ngamma\r\n\r\nalpha beta gamma");
+  Make(RunOnBoxOptions(), u"alpha beta\r\ngamma\r\n\r\nalpha beta gamma");
   struct Step {
     UINT key;
     std::initializer_list<BYTE> held;
@@ -158,7 +150,7 @@ TEST_F(ViewFixture, KeysMoveAndSelect) {
 }
 
 TEST_F(ViewFixture, MouseClicksDragsAndDoubleClicks) {
-  Make(RunOnOptions(), u"hello world\r\nsecond line");
+  Make(RunOnBoxOptions(), u"hello world\r\nsecond line");
   const int line = LineHeight();
   const int secondRow = line + line / 2;
   // A click far right of a line's end puts the caret at the end; one left of the text at its
@@ -190,7 +182,7 @@ TEST_F(ViewFixture, MouseClicksDragsAndDoubleClicks) {
 }
 
 TEST_F(ViewFixture, UndoAndRedoGoByStep) {
-  Make(RunOnOptions(), u"start");
+  Make(RunOnBoxOptions(), u"start");
   win::SetSelection(box, {5, 0});
   Type(u" typed");
   win::ReplaceSelection(box, u" replaced");
@@ -213,7 +205,7 @@ TEST_F(ViewFixture, UndoAndRedoGoByStep) {
 }
 
 TEST_F(ViewFixture, ReadOnlyRefusesTheUserButNotTheProgram) {
-  win::TextBoxOptions options = RunOnOptions();
+  win::TextBoxOptions options = RunOnBoxOptions();
   options.locked = true;
   Make(options, u"00-11-22");
   EXPECT_TRUE(GetWindowLongPtrW(view, GWL_STYLE) & ES_READONLY);
@@ -242,7 +234,7 @@ TEST_F(ViewFixture, ScrollsToTheEndOfALongDocumentPastSixteenBits) {
   std::u16string text;
   for (std::size_t i = 0; i < kLines; ++i) text += u"line " + std::u16string(i % 7, u'x') + u"\r\n";
   text += u"last";
-  Make(RunOnOptions(), u"");
+  Make(RunOnBoxOptions(), u"");
   win::SetText(box, text::TextBuffer(text));
   // Selected whole as the dialog keys do on Tab: the view stays until asked to scroll.
   SendMessageW(view, EM_SETSEL, 0, -1);
@@ -285,7 +277,7 @@ TEST_F(ViewFixture, ScrollsToTheEndOfALongDocumentPastSixteenBits) {
 
 TEST_F(ViewFixture, ALongLineScrollsSidewaysToTheCaret) {
   const std::u16string line(200'000, u'w');
-  Make(RunOnOptions(), line + u"\r\nshort");
+  Make(RunOnBoxOptions(), line + u"\r\nshort");
   Key(VK_END);
   EXPECT_EQ(Sel(), (win::TextRange{line.size(), 0}));
   SCROLLINFO info = Bar(view, SB_HORZ);
@@ -307,7 +299,7 @@ TEST_F(ViewFixture, ALongLineScrollsSidewaysToTheCaret) {
 }
 
 TEST_F(ViewFixture, PaintsControlCharactersAsBoxesAndTheSelectionHighlighted) {
-  Make(RunOnOptions(), u"");
+  Make(RunOnBoxOptions(), u"");
   const int row = LineHeight() / 2;
   // Whether the row through the first line shows the colour anywhere in its first pixels.
   const auto rowShows = [&](COLORREF colour) {
@@ -327,65 +319,37 @@ TEST_F(ViewFixture, PaintsControlCharactersAsBoxesAndTheSelectionHighlighted) {
   EXPECT_TRUE(rowShows(highlight));
 }
 
-// Picks the item with this access key from the menu the box opens on a right click.
-void ChooseFromContextMenu(HWND view, wchar_t key) {
-  std::atomic<bool> menuSeen = false;
-  std::thread chooser([&] {
-    for (int i = 0; i < 500 && !menuSeen; ++i) {
-      HWND menu = nullptr;
-      while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(menu, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(menu)) break;
-      }
-      if (menu) {
-        menuSeen = true;
-        PostMessageW(menu, WM_CHAR, key, 0);
-        return;
-      }
-      Sleep(20);
-    }
-  });
-  RECT rect{};
-  GetWindowRect(view, &rect);
-  SendMessageW(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view),
-               MAKELPARAM(rect.left + 10, rect.top + 10));
-  chooser.join();
-  ASSERT_TRUE(menuSeen);
-  win::ProcessPendingEvents(TestApp());
-}
-
 TEST_F(ViewFixture, TheRightClickMenuRunsTheOwnersClipboardCommands) {
-  Make(RunOnOptions(), u"abc");
+  Make(RunOnBoxOptions(), u"abc");
   std::vector<std::string> ran;
   win::SetClipboardCommands(box, {[&] { ran.push_back("cut"); }, [&] { ran.push_back("copy"); },
                                   [&] { ran.push_back("paste"); }});
   win::SetSelection(box, {0, 2});
-  for (wchar_t key : {L't', L'c', L'p'}) ChooseFromContextMenu(view, key);
+  for (wchar_t key : {L't', L'c', L'p'}) ASSERT_TRUE(ChooseFromContextMenu(view, key));
   EXPECT_EQ(ran, (std::vector<std::string>{"cut", "copy", "paste"}));
   EXPECT_EQ(win::Text(box), u"abc") << "the built-in commands did not run";
 
   // Its own Delete, Select All and Undo.
-  ChooseFromContextMenu(view, L'd');
+  ASSERT_TRUE(ChooseFromContextMenu(view, L'd'));
   EXPECT_EQ(win::Text(box), u"c");
-  ChooseFromContextMenu(view, L'a');
+  ASSERT_TRUE(ChooseFromContextMenu(view, L'a'));
   EXPECT_EQ(Sel(), (win::TextRange{0, 1}));
-  ChooseFromContextMenu(view, L'u');
+  ASSERT_TRUE(ChooseFromContextMenu(view, L'u'));
   EXPECT_EQ(win::Text(box), u"abc");
 
   // Without the owner's: the built-in ones, through the system clipboard.
   win::SetClipboardCommands(box, {});
   win::SetSelection(box, {1, 2});
-  ChooseFromContextMenu(view, L't');
+  ASSERT_TRUE(ChooseFromContextMenu(view, L't'));
   EXPECT_EQ(win::Text(box), u"a");
   EXPECT_EQ(win::SystemClipboard(TestApp()).getText(), u"bc");
-  ChooseFromContextMenu(view, L'p');
-  ChooseFromContextMenu(view, L'p');
+  ASSERT_TRUE(ChooseFromContextMenu(view, L'p'));
+  ASSERT_TRUE(ChooseFromContextMenu(view, L'p'));
   EXPECT_EQ(win::Text(box), u"abcbc");
 }
 
 TEST_F(ViewFixture, BalloonTipShowsAtTheCaretUntilTheUserTypes) {
-  Make(RunOnOptions(), u"text");
+  Make(RunOnBoxOptions(), u"text");
   const std::u16string title = u"Enter text";
   const std::u16string body = u"Enter any text you want into the textbox";
   const win::EDITBALLOONTIP tip{win::EDITBALLOONTIP_SIZE32, title.c_str(), body.c_str(), TTI_INFO};

@@ -14,24 +14,8 @@
 
 namespace {
 
+using ostiv::test::RunOnBoxOptions;
 using ostiv::test::Win32WindowTest;
-
-win::TextBoxOptions RunOnOptions() {
-  win::TextBoxOptions options;
-  options.rect = {120, 120, 4455, 3000};
-  options.multiLine = true;
-  options.scrollBars = win::ScrollBars::Both;
-  return options;
-}
-
-std::u16string MessageText(HWND view) {
-  const auto length = static_cast<std::size_t>(SendMessageW(view, WM_GETTEXTLENGTH, 0, 0));
-  std::u16string text(length + 1, u'x');
-  const auto copied = static_cast<std::size_t>(
-      SendMessageW(view, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied);
-  return text;
-}
 
 std::u16string ReadOut(const win::TextBox* box) {
   std::u16string read;
@@ -53,7 +37,7 @@ class ExactText : public Win32WindowTest, public testing::WithParamInterface<Exa
 
 TEST_P(ExactText, ComesBackUnitForUnitThroughEveryReadOut) {
   const ExactCase& c = GetParam();
-  win::TextBox* box = win::AddTextBox(window, RunOnOptions());
+  win::TextBox* box = win::AddTextBox(window, RunOnBoxOptions());
   HWND view = win::test::HandleOf(box);
   for (const bool byMove : {false, true}) {
     SCOPED_TRACE(byMove ? "buffer taken over" : "text copied");
@@ -64,7 +48,7 @@ TEST_P(ExactText, ComesBackUnitForUnitThroughEveryReadOut) {
       win::SetText(box, c.text);
     }
     EXPECT_EQ(win::Text(box), c.text);
-    EXPECT_EQ(MessageText(view), c.text);
+    EXPECT_EQ(ostiv::test::ControlText(view), c.text);
     EXPECT_EQ(ReadOut(box), c.text);
     EXPECT_EQ(win::TextLength(box), c.text.size());
     EXPECT_EQ(SendMessageW(view, EM_GETLINECOUNT, 0, 0), c.lines);

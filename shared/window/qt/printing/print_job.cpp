@@ -103,20 +103,22 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
         QStringLiteral("Printer error: the printer \"%1\" could not start the document.")
             .arg(name));
   }
+  // The items' text is read out while the pages are drawn, so a reader may fail (out of memory)
+  // as well as a new page. Either way the job is aborted where the engine can; the CUPS engine
+  // cannot once pages were drawn, and sends what it has when the painter ends.
+  const auto abandon = [&] {
+    printer.abort();
+    painter.end();
+  };
   bool paged = false;
   try {
     paged = DrawOnPages(painter, printer, items);
   } catch (...) {
-    // The items' text is read out while the pages are drawn, and a reader may fail (out of
-    // memory). As after a failed new page, the job is aborted where the engine can; the CUPS
-    // engine cannot once pages were drawn, and sends what it has when the painter ends.
-    printer.abort();
-    painter.end();
+    abandon();
     throw;
   }
   if (!paged) {
-    printer.abort();
-    painter.end();
+    abandon();
     throw PrinterError(
         QStringLiteral("Printer error: the printer \"%1\" could not start a new page.").arg(name));
   }

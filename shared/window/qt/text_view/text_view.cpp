@@ -198,20 +198,14 @@ void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
 
 text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
   KeepPrimarySelectionText();
-  const std::size_t length = buffer_.Length();
-  range.start = std::min(range.start, length);
-  range.length = std::min(range.length, length - range.start);
-  const text::LineColumn at = buffer_.Position(range.start);
-  const bool oneLine = buffer_.Position(range.End()).line == at.line &&
-                       text.find_first_of(u"\r\n") == std::u16string_view::npos;
-  const std::size_t linesBefore = buffer_.LineCount();
+  range = ::win::text_view::WithinText(buffer_, range);
   const bool announce = QAccessible::isActive();
   QString removed;
   if (announce) removed = ToQ(buffer_.Text({range.start, std::min(range.length, kAnnouncedText)}));
 
-  const text::Range placed = breaks_.Replace(buffer_, range, text, kind);
-  if (oneLine && buffer_.LineCount() == linesBefore) {
-    runs_.Forget(at.line, at.column);
+  const ::win::text_view::ViewEdit edit = breaks_.Replace(buffer_, range, text, kind);
+  if (edit.withinLine) {
+    runs_.Forget(edit.at.line, edit.at.column);
   } else {
     runs_.ForgetAll();
   }
@@ -220,7 +214,7 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
                                      ToQ(text.substr(0, kAnnouncedText)));
     QAccessible::updateAccessibility(&event);
   }
-  return placed;
+  return edit.placed;
 }
 
 bool TextView::Undo() {
@@ -384,11 +378,7 @@ void TextView::NoteWidth(qreal width) {
 void TextView::UpdateScrollBars() {
   // A hidden view has no size to fit yet, and measuring its font while the program builds its
   // first window would wait for the font lookups made beside it: it is done when shown.
-  if (!isVisible()) {
-    scrollBarsStale_ = true;
-    return;
-  }
-  scrollBarsStale_ = false;
+  if (!isVisible()) return;
   QScrollBar* vertical = verticalScrollBar();
   const int visible = VisibleLines();
   vertical->setPageStep(visible);
@@ -470,7 +460,7 @@ void TextView::changeEvent(QEvent* event) {
 
 void TextView::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  if (scrollBarsStale_) UpdateScrollBars();
+  UpdateScrollBars();
   if (caretToShow_) EnsureCaretVisible();
 }
 

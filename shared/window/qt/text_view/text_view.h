@@ -153,8 +153,8 @@ class TextView : public QAbstractScrollArea {
   ::win::text_view::DocumentBreak breaks_;
   qreal widest_ = 0;  // the widest line seen: measuring every line of a large file costs too much
   bool readOnly_ = false;
-  // Scroll bars and the caret's scrolling wait while the view is hidden (see UpdateScrollBars).
-  bool scrollBarsStale_ = false;
+  // The caret moved while the view was hidden: it is scrolled into view when shown (see
+  // UpdateScrollBars).
   bool caretToShow_ = false;
   bool caretShown_ = false;
   bool selectingByMouse_ = false;
