@@ -30,7 +30,7 @@ status=0
 # The i686 build's own tests read its programs from here (what they import); its test programs
 # are only built.
 if [[ " ${OSTIV_WINDOWS_ARCHS:-x86_64 i686} " == *" i686 "* ]]; then
-  ctest --test-dir "$prefix-i686" --output-on-failure -R 'windows-imports' || status=$?
+  ctest --test-dir "$prefix-i686" --output-on-failure -R 'windows-imports|^packaging\.' || status=$?
 fi
 start=$SECONDS
 
