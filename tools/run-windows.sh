@@ -3,8 +3,9 @@
 # starts both under Wine's 64-bit loader, in a Wine prefix of their own (build-win64/wine-prefix,
 # made on first use with Wine's own fonts). With a display it returns once both have ended.
 # Without one it shows them on a virtual X server, saves a screenshot of each window as
-# screenshots/<program>-wine.png, closes both and exits 0.
-# Usage: tools/run-windows.sh
+# screenshots/<program>-wine.png, closes both and exits 0, printing nothing else once built.
+# Usage: tools/run-windows.sh   (CMAKE_BUILD_PARALLEL_LEVEL=N builds with at most N jobs, as it
+# does for ./run and ./test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +42,10 @@ tools/wine-prefix.sh prepare
 pids=()
 stop_programs() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Wine's own processes of the prefix (the desktop, the services) stay connected to the X
+  # server after the programs have ended: each printed "X connection to :N broken" when it went.
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
   _xvfb_cleanup
 }
 trap stop_programs EXIT
