@@ -135,8 +135,8 @@ std::optional<Shortcut> ReadShortcut(const std::wstring& linkPath) {
   IShellLinkW* link = nullptr;
   IPersistFile* file = nullptr;
   std::optional<Shortcut> shortcut;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link))) &&
       SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
       SUCCEEDED(file->Load(linkPath.c_str(), STGM_READ))) {
     wchar_t target[MAX_PATH] = L"";

@@ -40,17 +40,25 @@ struct InstallMode {
   const wchar_t* option;  // on the installer's command line
   HKEY root;              // of the uninstall entry
   HKEY otherRoot;
-  int programsBase;       // the shell folder below which the programs' folder lies
+  int programsBase;  // the shell folder below which the programs' folder lies
   const wchar_t* programsBelow;
   int startMenu;
 };
 
-const InstallMode kAllUsers{"AllUsers",          L"/AllUsers", HKEY_LOCAL_MACHINE,
-                            HKEY_CURRENT_USER,   CSIDL_PROGRAM_FILES, L"",
-                            CSIDL_COMMON_PROGRAMS};
-const InstallMode kCurrentUser{"CurrentUser",       L"/CurrentUser", HKEY_CURRENT_USER,
-                               HKEY_LOCAL_MACHINE,  CSIDL_LOCAL_APPDATA, L"\\Programs",
-                               CSIDL_PROGRAMS};
+const InstallMode kAllUsers{.name = "AllUsers",
+                            .option = L"/AllUsers",
+                            .root = HKEY_LOCAL_MACHINE,
+                            .otherRoot = HKEY_CURRENT_USER,
+                            .programsBase = CSIDL_PROGRAM_FILES,
+                            .programsBelow = L"",
+                            .startMenu = CSIDL_COMMON_PROGRAMS};
+const InstallMode kCurrentUser{.name = "CurrentUser",
+                               .option = L"/CurrentUser",
+                               .root = HKEY_CURRENT_USER,
+                               .otherRoot = HKEY_LOCAL_MACHINE,
+                               .programsBase = CSIDL_LOCAL_APPDATA,
+                               .programsBelow = L"\\Programs",
+                               .startMenu = CSIDL_PROGRAMS};
 
 std::wstring ProgramsParent(const InstallMode& mode) {
   return ShellFolder(mode.programsBase) + mode.programsBelow;
@@ -112,8 +120,8 @@ class Installer : public testing::Test {
   static void UninstallSilently(const InstallMode& mode) {
     const auto quiet = RegistryString(mode.root, kUninstallKey, L"QuietUninstallString");
     ASSERT_TRUE(quiet) << "the uninstall entry has no QuietUninstallString";
-    EXPECT_EQ(*quiet, L"\"" + InstallFolder(mode) + L"\\" + kUninstaller + L"\" " + mode.option +
-                          L" /S");
+    EXPECT_EQ(*quiet,
+              L"\"" + InstallFolder(mode) + L"\\" + kUninstaller + L"\" " + mode.option + L" /S");
     EXPECT_EQ(RunAndWait(*quiet), DWORD{0});
     EXPECT_TRUE(WaitUntilUninstalled(mode.root, InstallFolder(mode)))
         << "30 s after the uninstaller started, its entry or the folder is still there";
@@ -138,7 +146,8 @@ TEST_P(SilentInstall, PutsProgramsShortcutsAndEntryInPlaceAndUninstallTakesThemA
   const std::wstring startMenu = ShellFolder(mode.startMenu);
   for (const auto& program : kPrograms) {
     const std::wstring exe = folder + L"\\" + std::wstring(program.exe);
-    const auto shortcut = ReadShortcut(startMenu + L"\\" + std::wstring(program.productName) + L".lnk");
+    const auto shortcut =
+        ReadShortcut(startMenu + L"\\" + std::wstring(program.productName) + L".lnk");
     ASSERT_TRUE(shortcut) << "no shortcut " << testing::PrintToString(program.productName);
     EXPECT_EQ(Lower(shortcut->target), Lower(exe));
     EXPECT_EQ(Lower(shortcut->iconFile), Lower(exe));
