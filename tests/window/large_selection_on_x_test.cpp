@@ -20,8 +20,10 @@
 #include <string>
 
 #include "address_space.h"
+#include "offscreen_app.h"
 #include "qt/text_view/text_view.h"
 #include "text/text_buffer.h"
+#include "window/clipboard.h"
 
 namespace win::qt::text_view {
 namespace {
@@ -110,6 +112,17 @@ TEST_F(LargeSelectionOnX, CopiedTextReachesAnotherProgramWithLittleMemoryLeft) {
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
   LimitAddressSpace(30 * kMiB);
   // Too little room for the bytes to send: the other program gets nothing, and this one goes on.
+  EXPECT_EQ(ReadByAnotherProgram("clipboard"), "0 bytes");
+  LimitAddressSpace(300 * kMiB);
+  EXPECT_NE(ReadByAnotherProgram("clipboard").find("same"), std::string::npos);
+  LiftAddressSpaceLimit();
+}
+
+// What the editor's Copy puts on the clipboard through the window layer's clipboard.
+TEST_F(LargeSelectionOnX, TextSetOnTheClipboardReachesAnotherProgramWithLittleMemoryLeft) {
+  win::Clipboard clipboard = win::SystemClipboard(ostiv::test::TestApp());
+  clipboard.setText(view->Buffer().Text());
+  LimitAddressSpace(30 * kMiB);
   EXPECT_EQ(ReadByAnotherProgram("clipboard"), "0 bytes");
   LimitAddressSpace(300 * kMiB);
   EXPECT_NE(ReadByAnotherProgram("clipboard").find("same"), std::string::npos);
