@@ -103,30 +103,31 @@ struct LargeSelectionOnX : testing::Test {
     loop.exec();
     return reader.readAll().trimmed().toStdString();
   }
+
+  // With too little room for the bytes to send, the other program gets nothing and this one
+  // goes on; with room enough, it gets the text.
+  void ExpectClipboardRefusedThenServed() {
+    LimitAddressSpace(30 * kMiB);
+    EXPECT_EQ(ReadByAnotherProgram("clipboard"), "0 bytes");
+    LimitAddressSpace(300 * kMiB);
+    EXPECT_NE(ReadByAnotherProgram("clipboard").find("same"), std::string::npos);
+    LiftAddressSpaceLimit();
+  }
 };
 
 // The toolkit would have converted the whole text inside its own clipboard code when xclip
-// asked, where running out of memory ends the program.
+// asked, where running out of memory ends the program: the view's own Copy, and what the
+// editor's Copy puts there through the window layer's clipboard.
 TEST_F(LargeSelectionOnX, CopiedTextReachesAnotherProgramWithLittleMemoryLeft) {
   QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-  LimitAddressSpace(30 * kMiB);
-  // Too little room for the bytes to send: the other program gets nothing, and this one goes on.
-  EXPECT_EQ(ReadByAnotherProgram("clipboard"), "0 bytes");
-  LimitAddressSpace(300 * kMiB);
-  EXPECT_NE(ReadByAnotherProgram("clipboard").find("same"), std::string::npos);
-  LiftAddressSpaceLimit();
+  ExpectClipboardRefusedThenServed();
 }
 
-// What the editor's Copy puts on the clipboard through the window layer's clipboard.
 TEST_F(LargeSelectionOnX, TextSetOnTheClipboardReachesAnotherProgramWithLittleMemoryLeft) {
   win::Clipboard clipboard = win::SystemClipboard(ostiv::test::TestApp());
   clipboard.setText(view->Buffer().Text());
-  LimitAddressSpace(30 * kMiB);
-  EXPECT_EQ(ReadByAnotherProgram("clipboard"), "0 bytes");
-  LimitAddressSpace(300 * kMiB);
-  EXPECT_NE(ReadByAnotherProgram("clipboard").find("same"), std::string::npos);
-  LiftAddressSpaceLimit();
+  ExpectClipboardRefusedThenServed();
 }
 
 // Ending the selection used to copy it whole to keep offering it: with the room for only a part
