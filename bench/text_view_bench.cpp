@@ -137,6 +137,20 @@ void BM_SelectAll(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMicrosecond);
 
+// The key that ends a selection of the whole document. On X (QT_QPA_PLATFORM=xcb) the view
+// then keeps offering the text that was selected as the primary selection; offscreen has none.
+void BM_EndASelectionOfAll(benchmark::State& state) {
+  Shown& shown = Lines();
+  for (auto _ : state) {
+    state.PauseTiming();
+    shown.view->Select(0, 0);
+    shown.Key(Qt::Key_A, Qt::ControlModifier);
+    state.ResumeTiming();
+    shown.Key(Qt::Key_Right);
+  }
+}
+BENCHMARK(BM_EndASelectionOfAll)->Unit(benchmark::kMicrosecond);
+
 void BM_TypeAtTheEndOfALongLine(benchmark::State& state) {
   Shown& shown = LongLines();
   const std::size_t end = shown.view->Buffer().LineEnd(4);

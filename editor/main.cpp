@@ -4,6 +4,7 @@
 
 #include "Ostivpenmorrow_version.h"
 #include "editor/form1.h"
+#include "recovery_notice.h"
 #include "window/app.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
                      Ostivpenmorrow_version::fileVersion, Ostivpenmorrow_version::desktopId});
   std::unique_ptr<editor::Form1> form = editor::CreateForm1(*app, editor::SystemServices(*app));
   win::ShowWindow(form->window);
+  editor::MentionRecoveryCopies(*form);
   return win::RunMessageLoop(*app);
 }

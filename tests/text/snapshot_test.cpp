@@ -134,4 +134,41 @@ TEST(Snapshot, ReadsRangesAndStopsWhenTold) {
   EXPECT_EQ(text::TextSnapshot().Text(), u"");
 }
 
+// The block that was taking keys when the snapshot was made goes on taking them, and with them
+// its index of units grows (and moves): a snapshot reads a piece in that block without the index,
+// which only a thread checker sees it do (the bytes read are right either way).
+TEST(Snapshot, ReadsInsideTheBlockStillTakingKeysWithoutItsGrowingIndex) {
+  text::TextBuffer buffer(MixedLines(100));
+  const std::u16string_view typed = u"\u00E9t\u00E9 typed ";
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    buffer.Replace({50 + i, 0}, typed.substr(i, 1), text::EditKind::Typing);
+  }
+  const std::u16string expected = buffer.Text();
+  const text::TextSnapshot snapshot = buffer.Snapshot();
+
+  std::atomic<bool> reading{true};
+  std::atomic<std::size_t> keys{0};
+  std::vector<std::string> faults;
+  std::thread reader([&] {
+    // Ranges that start and end inside the typed piece.
+    for (int round = 0; round < 200 || keys.load(std::memory_order_relaxed) < 2000; ++round) {
+      for (std::size_t start = 51; start < 50 + typed.size() - 1; ++start) {
+        if (ReadOut(snapshot, {start, 2}) != expected.substr(start, 2)) {
+          faults.push_back("at " + std::to_string(start));
+        }
+      }
+    }
+    reading.store(false, std::memory_order_relaxed);
+  });
+  // Keys into the same block (well within its room), a line break now and then, each accent
+  // and every 256 bytes changing what the block keeps about itself.
+  for (std::size_t done = 0; reading.load(std::memory_order_relaxed) && done < 20'000; ++done) {
+    buffer.Replace({50 + typed.size() + done, 0}, done % 3 == 0 ? u"\u00E9" : u"\n",
+                   text::EditKind::Typing);
+    keys.store(done + 1, std::memory_order_relaxed);
+  }
+  reader.join();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 }  // namespace

@@ -95,5 +95,37 @@ TEST(LineBreakCounts, MostFrequentStyleWithCrLfOnTies) {
   for (const Case& c : cases) EXPECT_EQ(MostFrequentBreak(c.counts), c.expected);
 }
 
+// Only an edit that leaves every other line as it was may be laid out again within its line: not
+// one that makes a CR and an LF meet or part at its edges, though it stays on one line and
+// types no break.
+TEST(DocumentBreak, AnEditIsWithinItsLineOnlyWhenNoLineIsLostOrGained) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    text::Range range;
+    std::u16string_view typed;
+    bool withinLine;
+  };
+  const Case cases[] = {
+      {"a letter typed", u"ab\r\ncd", {1, 0}, u"x", true},
+      {"a letter deleted", u"ab\r\ncd", {4, 1}, u"", true},
+      {"a break typed", u"ab\r\ncd", {1, 0}, u"\n", false},
+      {"a break deleted", u"ab\r\ncd", {2, 2}, u"", false},
+      {"CR and LF made to meet", u"a\rx\nb", {2, 1}, u"", false},
+      {"CR and LF parted", u"a\r\nb", {2, 0}, u"x", false},
+      {"a letter typed after a lone CR", u"a\rx\nb", {2, 0}, u"y", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool counted : {false, true}) {
+      text::TextBuffer buffer(c.text);
+      DocumentBreak documentBreak;
+      if (counted) documentBreak.Of(buffer);
+      const ViewEdit edit = documentBreak.Replace(buffer, c.range, c.typed, text::EditKind::Typing);
+      EXPECT_EQ(edit.withinLine, c.withinLine) << (counted ? "with the counts kept" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace win::text_view

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -854,6 +855,28 @@ TEST_F(TextViewTest, MiddleClickPastesThePrimarySelection) {
   view->SetReadOnly(true);
   MiddleClick(PointAt(0));
   EXPECT_EQ(Text(), u"A x\r\nybeta gamma");
+}
+
+// A caret that moves away and comes back to where typing stopped still ends the run: the typing
+// that follows is an undo step of its own, though it continues the text where the last one ended.
+TEST(TextViewUndo, TypingAfterTheCaretMovedAwayAndBackIsAStepOfItsOwn) {
+  QWidget top;
+  auto* view = new TextView(&top);
+  top.resize(300, 200);
+  view->setGeometry(top.rect());
+  top.show();
+  view->setFocus();
+  for (const Qt::Key away : {Qt::Key_Left, Qt::Key_Home, Qt::Key_Up}) {
+    view->SetText(u"");
+    QTest::keyClicks(view, "ab");
+    QTest::keyClick(view, away);
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClicks(view, "cd");
+    ASSERT_EQ(view->Buffer().Text(), u"abcd");
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->Buffer().Text(), u"ab")
+        << "after moving away with " << QKeySequence(away).toString().toStdString();
+  }
 }
 
 }  // namespace

@@ -114,19 +114,19 @@ bool DecodeExactly(const CodePage& codePage, std::string_view bytes, std::u16str
          std::string_view(check.data(), bytes.size()) == bytes;
 }
 
-// Encodes a run that holds no lone surrogate; characters the code page lacks
-// become '?' (never a best-fit look-alike).
+// Encodes a run that holds no lone surrogate with the platform's standard conversion, as any
+// other program of the platform saves text: a character the code page lacks becomes its
+// best-fit look-alike where the platform has one ("A" for "\u0100"), else '?'.
 void AppendRun(const CodePage& codePage, std::u16string_view run, std::string& out) {
   if (run.empty()) return;
   const int runLength = static_cast<int>(run.size());
-  BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(codePage.id, WC_NO_BEST_FIT_CHARS, Wide(run.data()),
-                                         runLength, nullptr, 0, "?", &usedDefault);
+  const int length =
+      WideCharToMultiByte(codePage.id, 0, Wide(run.data()), runLength, nullptr, 0, "?", nullptr);
   if (length <= 0) return;
   const std::size_t used = out.size();
   out.resize(used + static_cast<std::size_t>(length));
-  WideCharToMultiByte(codePage.id, WC_NO_BEST_FIT_CHARS, Wide(run.data()), runLength,
-                      out.data() + used, length, "?", &usedDefault);
+  WideCharToMultiByte(codePage.id, 0, Wide(run.data()), runLength, out.data() + used, length,
+                      "?", nullptr);
 }
 
 }  // namespace

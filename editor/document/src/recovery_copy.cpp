@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include "document/recovery_copies.h"
 #include "errno_error.h"
 #include "file_descriptor.h"
 #include "file_error.h"
@@ -19,6 +24,14 @@ namespace editor::detail {
 namespace {
 
 constexpr const char* kProgramFolder = "Ostivpenmorrow";
+// Beside each copy, a note naming its file: under the first name until a start of the program
+// has mentioned the copy, under the second after.
+constexpr std::string_view kNotMentioned = ".file";
+constexpr std::string_view kMentioned = ".file-mentioned";
+
+bool EndsWith(std::string_view name, std::string_view end) {
+  return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+}
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
@@ -77,7 +90,40 @@ int CopyContent(int from, int to, off_t size) {
   return 0;
 }
 
+int WriteNote(int folder, const std::string& name, std::string_view text) {
+  FileDescriptor note(
+      openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (note.fd < 0) return errno;
+  while (!text.empty()) {
+    const ssize_t count = write(note.fd, text.data(), text.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return count < 0 ? errno : EIO;
+    text.remove_prefix(static_cast<std::size_t>(count));
+  }
+  if (fsync(note.fd) != 0) return errno;
+  return note.Close() != 0 ? errno : 0;
+}
+
+std::string ReadNote(int folder, const std::string& name) {
+  FileDescriptor note(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (note.fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  ssize_t count = 0;
+  while ((count = read(note.fd, buffer, sizeof buffer)) > 0 && text.size() < 65536) {
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
 }  // namespace
+
+void DropRecoveryCopy(const std::string& copy) {
+  unlink(copy.c_str());
+  unlink((copy + std::string(kNotMentioned)).c_str());
+  // A start of the program while the save ran may have mentioned it already.
+  unlink((copy + std::string(kMentioned)).c_str());
+}
 
 std::variant<std::string, win::PlatformError> KeepRecoveryCopy(int from, off_t size,
                                                                const std::string& fileName,
@@ -104,11 +150,14 @@ std::variant<std::string, win::PlatformError> KeepRecoveryCopy(int from, off_t s
   const std::string shownCopy = path + ", the recovery copy of " + shownFile;
   if (copy.fd < 0) return ErrorFromErrno(errno, path, shownCopy);
 
-  int error = CopyContent(from, copy.fd, size);
+  const std::string noteName = name + std::string(kNotMentioned);
+  int error = WriteNote(folder.fd, noteName, shownFile);
+  if (error == 0) error = CopyContent(from, copy.fd, size);
   if (error == 0 && fsync(copy.fd) != 0) error = errno;
   if (error == 0 && copy.Close() != 0) error = errno;
   if (error != 0) {
     unlinkat(folder.fd, name.c_str(), 0);
+    unlinkat(folder.fd, noteName.c_str(), 0);
     return ErrorFromErrno(error, path, shownCopy);
   }
   // Only a power cut could still lose the name; a folder that cannot be flushed is no reason
@@ -118,3 +167,57 @@ std::variant<std::string, win::PlatformError> KeepRecoveryCopy(int from, off_t s
 }
 
 }  // namespace editor::detail
+
+namespace editor {
+
+std::vector<RecoveryCopy> TakeRecoveryCopiesToMention() {
+  const std::string base = detail::CacheFolder();
+  if (base.empty()) return {};
+  const std::string folderPath = base + "/" + detail::kProgramFolder;
+  // Only a folder that is the user's own, as the copies were made in; none at all is usual.
+  detail::FileDescriptor folder(
+      open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (folder.fd < 0 || fstat(folder.fd, &status) != 0 || status.st_uid != geteuid()) return {};
+
+  std::vector<std::string> names;
+  if (DIR* listing = fdopendir(dup(folder.fd))) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      names.emplace_back(name);
+    }
+    closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  const auto listed = [&names](const std::string& name) {
+    return std::binary_search(names.begin(), names.end(), name);
+  };
+
+  std::vector<RecoveryCopy> copies;
+  for (const std::string& name : names) {
+    const bool isNote =
+        detail::EndsWith(name, detail::kNotMentioned) || detail::EndsWith(name, detail::kMentioned);
+    if (isNote) {
+      // The note of a copy that is gone (removed by hand, or by its save just now).
+      if (!listed(name.substr(0, name.rfind('.')))) unlinkat(folder.fd, name.c_str(), 0);
+      continue;
+    }
+    const std::string mentioned = name + std::string(detail::kMentioned);
+    if (listed(mentioned)) continue;
+    const std::string note = name + std::string(detail::kNotMentioned);
+    RecoveryCopy copy{folderPath + "/" + name, {}};
+    if (listed(note)) {
+      copy.file = detail::ReadNote(folder.fd, note);
+      if (renameat(folder.fd, note.c_str(), folder.fd, mentioned.c_str()) != 0) continue;
+    } else {
+      // Made before its note could be written: known by the name of its file alone.
+      copy.file = name.substr(0, name.rfind('.'));
+      if (detail::WriteNote(folder.fd, mentioned, copy.file) != 0) continue;
+    }
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+}  // namespace editor

@@ -31,13 +31,18 @@ void PushComponents(std::vector<std::string>& pending, std::string_view path) {
   pending.insert(pending.end(), components.rbegin(), components.rend());
 }
 
-// The rule of fs.protected_symlinks: in a sticky, world-writable folder only links of the
-// follower or of the folder's owner are followed, so that nobody can plant a link there that
-// sends another user's write to a file of that user's choosing.
+// The kernel's rule (fs.protected_symlinks), applied whether or not it is switched on: in a
+// sticky, world-writable folder only links of the follower or of the folder's owner are
+// followed. Stricter still, as the kernel lets a folder's owner plant links: in a folder that is
+// not the user's own, only links of the user or of root are followed. So nobody who may make
+// links in a folder can send the user's read or write to a file of their choosing.
 bool MayFollow(const struct stat& folder, const struct stat& link) {
+  const uid_t user = geteuid();
   const mode_t shared = S_ISVTX | S_IWOTH;
-  if ((folder.st_mode & shared) != shared) return true;
-  return link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+  if ((folder.st_mode & shared) == shared && link.st_uid != user && link.st_uid != folder.st_uid) {
+    return false;
+  }
+  return folder.st_uid == user || link.st_uid == user || link.st_uid == 0;
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -89,8 +94,9 @@ std::variant<SaveTarget, win::PlatformError> ResolveSaveTarget(const std::string
     if (S_ISLNK(status.st_mode)) {
       if (++hops > kMaxLinkHops) return ErrorFromErrno(ELOOP, path);
       if (!MayFollow(folderStatus, status)) {
-        return FileError(kErrorPermissionDenied, SystemReason(EACCES),
-                         candidate + ", a symbolic link that another user made in a shared folder");
+        return FileError(
+            kErrorPermissionDenied, SystemReason(EACCES),
+            candidate + ", a symbolic link that another user made in a folder not yours");
       }
       std::string link(PATH_MAX, '\0');
       const ssize_t length = readlink(candidate.c_str(), link.data(), link.size());

@@ -1,6 +1,6 @@
 #pragma once
-// Which file a save writes: the path the user chose with its symbolic links followed, as far as
-// an ordinary open by the user would follow them.
+// Which file a save writes or an open reads: the path the user chose with its symbolic links
+// followed, as far as links that nobody else could have planted lead.
 
 #include <sys/stat.h>
 
@@ -22,9 +22,9 @@ struct SaveTarget {
 };
 
 // Follows every symbolic link in path by hand, so that a dangling link names the file to
-// create. A link that another user made in a sticky, world-writable folder (such as /tmp) is
-// not followed unless that user also owns the folder: the save fails with "Permission denied",
-// whether or not the kernel's own protection (fs.protected_symlinks) is switched on.
+// create. Open resolves its path here too. A link in a folder that is not the user's own is
+// followed only when it belongs to the user or to root: otherwise the save or open fails with
+// "Permission denied", whatever the kernel's own protection (fs.protected_symlinks) allows.
 std::variant<SaveTarget, win::PlatformError> ResolveSaveTarget(const std::string& path);
 
 bool SameFile(const struct stat& a, const struct stat& b);

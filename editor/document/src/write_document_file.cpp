@@ -214,7 +214,7 @@ std::optional<win::PlatformError> WriteInPlace(int folder, const SaveTarget& tar
     return ErrorFromErrno(error, target.path,
                           target.shown + " (its old content is kept in " + copy + ")");
   }
-  if (!copy.empty()) unlink(copy.c_str());
+  if (!copy.empty()) detail::DropRecoveryCopy(copy);
   return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ using LongWork = std::function<void(win::Window* owner, std::u16string_view what
 struct Form1Services {
   win::Clipboard clipboard;
   win::ErrorReporter showError;
+  // Tells what is no error (left unset, nothing is told).
+  win::MessageReporter showMessage;
   win::FileChooser fileChooser;
   win::Printer printer;
   AboutBox aboutBox;

@@ -132,9 +132,10 @@ void ScanPart(const unsigned char* bytes, std::uint64_t size, std::uint64_t firs
 struct BufferScan {
   static std::optional<StoredBuffer> Run(std::string&& bytes, unsigned threads) {
     StoredBuffer buffer;
-    buffer.bytes_ = std::move(bytes);
-    const std::uint64_t size = buffer.bytes_.size();
-    const auto* data = reinterpret_cast<const unsigned char*>(buffer.bytes_.data());
+    buffer.loaded_ = std::move(bytes);
+    buffer.size_ = buffer.loaded_.size();
+    const std::uint64_t size = buffer.size_;
+    const auto* data = reinterpret_cast<const unsigned char*>(buffer.loaded_.data());
     const std::uint64_t blocks = (size + StoredBuffer::kBlock - 1) / StoredBuffer::kBlock;
 
     if (threads == 0) {
@@ -172,13 +173,13 @@ struct BufferScan {
     const bool outOfMemory = std::any_of(parts.begin(), parts.end(),
                                          [](const PartResult& part) { return part.outOfMemory; });
     if (outOfMemory) {
-      bytes = std::move(buffer.bytes_);
+      bytes = std::move(buffer.loaded_);
       throw std::bad_alloc();
     }
     std::size_t terminatorCount = 0;
     for (const PartResult& part : parts) {
       if (!part.valid) {
-        bytes = std::move(buffer.bytes_);
+        bytes = std::move(buffer.loaded_);
         return std::nullopt;
       }
       buffer.ascii_ = buffer.ascii_ && part.ascii;

@@ -15,8 +15,8 @@ struct TextSnapshot::State {
   std::vector<Piece> pieces;
   std::vector<std::uint64_t> ends;  // units up to the end of each piece
   std::vector<std::shared_ptr<const StoredBuffer>> buffers;
-  // Each buffer's bytes, taken when the snapshot was made: the buffer's string itself is still
-  // appended to on the editing thread, so it is not asked again.
+  // Each buffer's bytes, taken when the snapshot was made: the open block's size is still
+  // growing on the editing thread, so the buffer is not asked again.
   std::vector<const char*> bytes;
   // The block that was still taking edits when the snapshot was made. Its byte-to-unit index
   // may grow (and move) while the snapshot is read, so a piece in it is walked byte by byte;

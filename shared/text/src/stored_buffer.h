@@ -2,11 +2,12 @@
 // One buffer of text in storage form with what the piece tree needs to find its way in it in
 // logarithmic time: where every line ends, and how many UTF-16 code units lie before each block
 // of bytes. The loaded file's buffer is scanned once and never changes; a buffer for edits only
-// grows, within the room it was made with, so its bytes never move: a piece that points into
-// either stays valid for as long as the buffer lives, and bytes once written may be read on
-// another thread while later ones are appended.
+// grows, within a block of room allocated when it is made and never reallocated, so its bytes
+// never move: a piece that points into either stays valid for as long as the buffer lives, and
+// bytes once written may be read on another thread while later ones are appended.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,12 +36,14 @@ class StoredBuffer {
   static StoredBuffer ForEdits(std::uint64_t capacity);
 
   // What Append may still take without moving the bytes already written.
-  std::uint64_t Room() const { return capacity_ > bytes_.size() ? capacity_ - bytes_.size() : 0; }
+  std::uint64_t Room() const { return editBlock_ ? capacity_ - size_ : 0; }
   // storage.size() must not exceed Room().
   void Append(std::string_view storage);
 
-  const std::string& Bytes() const { return bytes_; }
-  std::uint64_t Size() const { return bytes_.size(); }
+  std::string_view Bytes() const {
+    return {editBlock_ ? editBlock_.get() : loaded_.data(), static_cast<std::size_t>(size_)};
+  }
+  std::uint64_t Size() const { return size_; }
   std::uint64_t Units() const { return units_; }
   std::size_t MemoryBytes() const;
 
@@ -60,8 +63,14 @@ class StoredBuffer {
  private:
   friend struct BufferScan;
 
-  std::string bytes_;
-  std::uint64_t capacity_ = 0;
+  // The loaded file's bytes, taken by move and never changed again.
+  std::string loaded_;
+  // A buffer for edits writes into this block alone. A string appended to within its capacity
+  // would keep its bytes in place too, but only a vector's guarantee to do so is written down;
+  // a block that is never reallocated needs none.
+  std::unique_ptr<char[]> editBlock_;
+  std::uint64_t capacity_ = 0;  // of editBlock_
+  std::uint64_t size_ = 0;
   bool ascii_ = true;
   std::uint64_t units_ = 0;
   // checkpoints_[k]: code units of the sequences whose lead byte lies before byte k * kBlock.

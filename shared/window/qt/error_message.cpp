@@ -14,16 +14,30 @@ std::u16string StandardErrorText(const PlatformError& error) {
          error.description;
 }
 
+namespace {
+
+void ShowMessageBox(Window* owner, QMessageBox::Icon icon, const char* name,
+                    const std::u16string& text) {
+  QWidget* parent = owner && !owner->destroyed ? owner->widget : nullptr;
+  const QString title = owner ? QString::fromStdString(owner->app->info.productName)
+                              : QCoreApplication::applicationName();
+  QMessageBox box(icon, title, QString::fromStdU16String(text), QMessageBox::Ok, parent);
+  box.setObjectName(name);
+  box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+}
+
+}  // namespace
+
 ErrorReporter StandardErrorMessage() {
   return [](Window* owner, const PlatformError& error) {
-    QWidget* parent = owner && !owner->destroyed ? owner->widget : nullptr;
-    const QString title = owner ? QString::fromStdString(owner->app->info.productName)
-                                : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Critical, title,
-                    QString::fromStdU16String(StandardErrorText(error)), QMessageBox::Ok, parent);
-    box.setObjectName("standardErrorMessage");
-    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box.exec();
+    ShowMessageBox(owner, QMessageBox::Critical, "standardErrorMessage", StandardErrorText(error));
+  };
+}
+
+MessageReporter StandardInformationMessage() {
+  return [](Window* owner, const std::u16string& text) {
+    ShowMessageBox(owner, QMessageBox::Information, "standardInformationMessage", text);
   };
 }
 

@@ -69,10 +69,22 @@ TEST(CodePageCodec, DecodesValidTextAndEscapesOnlyTheBadBytes) {
   }
 }
 
-TEST(CodePageCodec, CharactersTheCodePageLacksAreWrittenAsQuestionMarks) {
-  // Never a best-fit look-alike: "a" for "\u00E4" in Cyrillic would be silently wrong text.
-  EXPECT_EQ(EncodeText(u"\u00E4\u3042\U0001F600x", CodePage(1251)), "???x");
-  EXPECT_EQ(EncodeText(u"\u00E4\u3042", CodePage(1252)), "\xE4?");
+// The platform's standard conversion: a best-fit look-alike where it has one, else '?'.
+TEST(CodePageCodec, CharactersTheCodePageLacksAreWrittenAsThePlatformConvertsThem) {
+  struct Case {
+    unsigned codePage;
+    std::u16string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {1252, u"\u0100\u0141", "AL"},
+      {1252, u"\u00E4\u3042x", "\xE4?x"},
+      // No code page of one- and two-byte characters holds a character beyond U+FFFF.
+      {1251, u"\U0001F600x", "?x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeText(c.text, CodePage(c.codePage)), c.bytes) << c.codePage;
+  }
 }
 
 TEST(CodePageCodec, UnknownNamesAreReadAsUtf8) {

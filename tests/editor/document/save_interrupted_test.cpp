@@ -9,15 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "document/document_file.h"
+#include "document/recovery_copies.h"
 #include "file_fixtures.h"
 
 namespace editor {
@@ -40,6 +43,21 @@ std::string Filled(std::string_view piece, std::size_t size) {
 
 // Starts a save in a child and kills it with SIGKILL as soon as interrupted() says the save is
 // under way. Fails the test if the save ended first.
+// The one copy in the recovery folder, beside which lies only its note naming the file.
+std::string OnlyCopyIn(const std::string& recovery) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(recovery)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names.size(), 2u);
+  if (names.size() != 2 || names[1] != names[0] + ".file") {
+    ADD_FAILURE() << "not one copy and its note in " << recovery;
+    return recovery + "/(none)";
+  }
+  return recovery + "/" + names[0];
+}
+
 void KillSaveHalfWay(const std::function<Report()>& save, ChildUser user,
                      const std::function<bool(int pid)>& interrupted) {
   const testing::StartedChild child = testing::StartChild(save, user, std::chrono::seconds(60));
@@ -121,11 +139,32 @@ TEST(SaveInterrupted, KilledRewriteInPlaceLeavesARecoveryCopyOfTheOldContent) {
       });
 
   const std::string recovery = testing::RecoveryFolder(cache);
-  ASSERT_EQ(Snapshot(recovery).size(), 1u);
-  const auto copy = std::filesystem::directory_iterator(recovery)->path().string();
+  const std::string copy = OnlyCopyIn(recovery);
   EXPECT_EQ(testing::ModeOf(recovery), 0700u);
   EXPECT_EQ(testing::ModeOf(copy), 0600u);
   EXPECT_EQ(copy.rfind(recovery + "/doc.txt.", 0), 0u) << copy;
+  EXPECT_TRUE(ReadFile(copy) == old);
+
+  // The next start of the program is told of the copy and its file, once; the copy stays.
+  const ChildResult starts = testing::RunInChild(
+      [&] {
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        const std::vector<RecoveryCopy> first = TakeRecoveryCopiesToMention();
+        const std::vector<RecoveryCopy> second = TakeRecoveryCopiesToMention();
+        Report report{{"first", std::to_string(first.size())},
+                      {"second", std::to_string(second.size())}};
+        if (!first.empty()) {
+          report["copy"] = first[0].copy;
+          report["file"] = first[0].file;
+        }
+        return report;
+      },
+      ChildUser::Unprivileged);
+  ASSERT_EQ(starts.failure, "");
+  ASSERT_EQ(starts.report.at("first"), "1");
+  EXPECT_EQ(starts.report.at("copy"), copy);
+  EXPECT_EQ(starts.report.at("file"), file);
+  EXPECT_EQ(starts.report.at("second"), "0");
   EXPECT_TRUE(ReadFile(copy) == old);
 }
 
@@ -155,9 +194,7 @@ TEST(SaveInterrupted, FailedRewriteInPlaceNamesTheRecoveryCopy) {
   ASSERT_EQ(child.report.at("result"), "error");
   EXPECT_EQ(child.report.at("number"), std::to_string(kErrorDiskFull));
   const std::string& description = child.report.at("description");
-  const std::string recovery = testing::RecoveryFolder(cache);
-  ASSERT_EQ(Snapshot(recovery).size(), 1u);
-  const auto copy = std::filesystem::directory_iterator(recovery)->path().string();
+  const std::string copy = OnlyCopyIn(testing::RecoveryFolder(cache));
   EXPECT_NE(description.find(file), std::string::npos) << description;
   EXPECT_NE(description.find("kept in " + copy), std::string::npos) << description;
   EXPECT_EQ(ReadFile(copy), "the old content\r\n");

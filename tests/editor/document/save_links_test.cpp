@@ -1,6 +1,6 @@
-// Symbolic links that another user planted must not send a save to a file of the saving
-// user's: the rule the kernel applies to links in shared folders, and a link swapped in while
-// the save is under way.
+// Symbolic links that another user planted must not send a save or an open to a file of the
+// user's: a rule stricter than the kernel's for links in folders not the user's own, and a link
+// swapped in while the save is under way.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,7 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "child_process.h"
 #include "document/document_file.h"
@@ -48,9 +50,20 @@ std::string Content(int fd) {
   return size < 0 ? "(unreadable)" : std::string(buffer, static_cast<std::size_t>(size));
 }
 
-enum class Owner { SavingUser, OtherUser };
+enum class Owner { User, OtherUser, Root };
 
-unsigned IdOf(Owner owner) { return owner == Owner::SavingUser ? 0 : testing::TestUserId(); }
+// The user is the second test user; the other user is the one who may plant links.
+unsigned IdOf(Owner owner) {
+  switch (owner) {
+    case Owner::User:
+      return testing::SecondUserId();
+    case Owner::OtherUser:
+      return testing::TestUserId();
+    case Owner::Root:
+      break;
+  }
+  return 0;
+}
 
 struct LinkCase {
   const char* name;
@@ -63,57 +76,111 @@ struct LinkCase {
 
 void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
 
-class SaveThroughLink : public ::testing::TestWithParam<LinkCase> {};
+class ThroughLink : public ::testing::TestWithParam<LinkCase> {
+ protected:
+  // A private file of the user's and, in a folder of the row's owner, the row's link to it (or
+  // to its folder). Returns the path through the link.
+  std::string PlantLink() {
+    const LinkCase& row = GetParam();
+    const std::string home = folder / "private";
+    EXPECT_EQ(mkdir(home.c_str(), 0700), 0);
+    EXPECT_EQ(chown(home.c_str(), IdOf(Owner::User), IdOf(Owner::User)), 0);
+    WriteFile(folder / "private/doc.txt", "private\n", 0600);
+    EXPECT_EQ(chown((folder / "private/doc.txt").c_str(), IdOf(Owner::User), IdOf(Owner::User)), 0);
+    const std::string shared = folder / "shared";
+    EXPECT_EQ(mkdir(shared.c_str(), 0755), 0);
+    EXPECT_EQ(chown(shared.c_str(), IdOf(row.folderOwner), IdOf(row.folderOwner)), 0);
+    EXPECT_EQ(chmod(shared.c_str(), row.folderMode), 0);
+    link = shared + (row.linkToFolder ? "/folder" : "/doc.txt");
+    EXPECT_EQ(symlink((folder / (row.linkToFolder ? "private" : "private/doc.txt")).c_str(),
+                      link.c_str()),
+              0);
+    EXPECT_EQ(lchown(link.c_str(), IdOf(row.linkOwner), IdOf(row.linkOwner)), 0);
+    return row.linkToFolder ? link + "/doc.txt" : link;
+  }
 
-// The saving user (root) saves to a name in a folder where a link leads to a private file of
-// theirs. Where the rule refuses the link, the save fails and nothing changes.
-TEST_P(SaveThroughLink, FollowsOnlyLinksTheKernelWouldFollow) {
-  if (SkipWithoutRoot()) GTEST_SKIP() << "links of another user need root";
-  const LinkCase& row = GetParam();
+  // A refusal is "Permission denied" naming the link.
+  void ExpectRefused(const Report& report) {
+    EXPECT_EQ(report.at("error"), std::to_string(kErrorPermissionDenied));
+    const std::string& description = report.at("description");
+    EXPECT_NE(description.find(std::strerror(EACCES)), std::string::npos) << description;
+    EXPECT_NE(description.find(link), std::string::npos) << description;
+  }
+
   TempFolder folder;
-  ASSERT_EQ(mkdir((folder / "private").c_str(), 0700), 0);
-  WriteFile(folder / "private/doc.txt", "private\n", 0600);
-  const std::string shared = folder / "shared";
-  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
-  ASSERT_EQ(chown(shared.c_str(), IdOf(row.folderOwner), IdOf(row.folderOwner)), 0);
-  ASSERT_EQ(chmod(shared.c_str(), row.folderMode), 0);
-  const std::string link = shared + (row.linkToFolder ? "/folder" : "/doc.txt");
-  ASSERT_EQ(
-      symlink((folder / (row.linkToFolder ? "private" : "private/doc.txt")).c_str(), link.c_str()),
-      0);
-  ASSERT_EQ(lchown(link.c_str(), IdOf(row.linkOwner), IdOf(row.linkOwner)), 0);
-  const std::string path = row.linkToFolder ? link + "/doc.txt" : link;
+  std::string link;
+};
+
+Report ErrorReport(const std::optional<win::PlatformError>& error) {
+  if (!error) return {{"error", "none"}};
+  return {{"error", std::to_string(error->number)}, {"description", Utf8(error->description)}};
+}
+
+// The user (not root, whom the rule does not bind alone) saves to a name where a link leads to
+// a private file of theirs. Where the rule refuses the link, the save fails and nothing changes.
+TEST_P(ThroughLink, SaveFollowsOnlyLinksNobodyElseCouldPlant) {
+  if (SkipWithoutRoot()) GTEST_SKIP() << "links of another user need root";
+  const std::string path = PlantLink();
   const auto before = Snapshot(folder.path);
 
-  const auto error = WriteDocumentFile(path, "saved\n");
-  if (row.followed) {
-    ASSERT_EQ(error, std::nullopt) << Utf8(error->description);
+  const ChildResult saved = testing::RunInChild(
+      [&] { return ErrorReport(WriteDocumentFile(path, "saved\n")); }, ChildUser::Second);
+  ASSERT_EQ(saved.failure, "");
+  if (GetParam().followed) {
+    ASSERT_EQ(saved.report.at("error"), "none") << saved.report.at("description");
     EXPECT_EQ(ReadFile(folder / "private/doc.txt"), "saved\n");
     EXPECT_EQ(Snapshot(folder.path).size(), before.size());
   } else {
-    ASSERT_NE(error, std::nullopt);
-    EXPECT_EQ(error->number, kErrorPermissionDenied);
-    const std::string description = Utf8(error->description);
-    EXPECT_NE(description.find(std::strerror(EACCES)), std::string::npos) << description;
-    EXPECT_NE(description.find(link), std::string::npos) << description;
+    ExpectRefused(saved.report);
     EXPECT_EQ(Snapshot(folder.path), before);
   }
 }
 
+// Open applies the same rule: a planted link must not show the user's private file as the
+// document of the folder's owner (to be edited and saved back there, say).
+TEST_P(ThroughLink, OpenFollowsOnlyLinksNobodyElseCouldPlant) {
+  if (SkipWithoutRoot()) GTEST_SKIP() << "links of another user need root";
+  const std::string path = PlantLink();
+
+  const ChildResult opened = testing::RunInChild(
+      [&] {
+        auto read = ReadDocumentFile(path);
+        if (auto* error = std::get_if<win::PlatformError>(&read)) return ErrorReport(*error);
+        const bool isPrivateFile = std::get<std::string>(read) == "private\n";
+        return Report{{"error", "none"}, {"read the private file", isPrivateFile ? "yes" : "no"}};
+      },
+      ChildUser::Second);
+  ASSERT_EQ(opened.failure, "");
+  if (GetParam().followed) {
+    ASSERT_EQ(opened.report.at("error"), "none") << opened.report.at("description");
+    EXPECT_EQ(opened.report.at("read the private file"), "yes");
+  } else {
+    ExpectRefused(opened.report);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, SaveThroughLink,
-    ::testing::Values(LinkCase{"OtherUsersLinkInStickyWorldWritableFolder", 01777,
-                               Owner::SavingUser, Owner::OtherUser, false, false},
+    Table, ThroughLink,
+    ::testing::Values(LinkCase{"OtherUsersLinkInStickyWorldWritableFolder", 01777, Owner::Root,
+                               Owner::OtherUser, false, false},
                       LinkCase{"OtherUsersLinkToAFolderInStickyWorldWritableFolder", 01777,
-                               Owner::SavingUser, Owner::OtherUser, true, false},
-                      LinkCase{"OwnLinkInStickyWorldWritableFolder", 01777, Owner::SavingUser,
-                               Owner::SavingUser, false, true},
-                      LinkCase{"FolderOwnersLinkInStickyWorldWritableFolder", 01777,
-                               Owner::OtherUser, Owner::OtherUser, false, true},
+                               Owner::Root, Owner::OtherUser, true, false},
+                      LinkCase{"OwnLinkInStickyWorldWritableFolder", 01777, Owner::Root,
+                               Owner::User, false, true},
+                      // The kernel follows these: the folder's owner may plant links in it.
+                      LinkCase{"FolderOwnersLinkInTheirStickyWorldWritableFolder", 01777,
+                               Owner::OtherUser, Owner::OtherUser, false, false},
+                      LinkCase{"FolderOwnersLinkInTheirOwnFolder", 0755, Owner::OtherUser,
+                               Owner::OtherUser, false, false},
                       LinkCase{"OtherUsersLinkInWorldWritableFolderWithoutStickyBit", 0777,
-                               Owner::SavingUser, Owner::OtherUser, false, true},
-                      LinkCase{"OtherUsersLinkInStickyFolderOnlyItsGroupMayWrite", 01775,
-                               Owner::SavingUser, Owner::OtherUser, false, true}),
+                               Owner::Root, Owner::OtherUser, false, false},
+                      LinkCase{"RootsLinkInAnotherUsersFolder", 0755, Owner::OtherUser, Owner::Root,
+                               false, true},
+                      // The kernel's rule: not even in a shared folder of the user's own.
+                      LinkCase{"OtherUsersLinkInTheUsersOwnStickyWorldWritableFolder", 01777,
+                               Owner::User, Owner::OtherUser, false, false},
+                      LinkCase{"OtherUsersLinkInTheUsersOwnFolderWithoutStickyBit", 0777,
+                               Owner::User, Owner::OtherUser, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The folder's owner swaps a writable file of theirs for a link to the saving user's private

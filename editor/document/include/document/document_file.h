@@ -42,8 +42,9 @@ std::variant<std::string, win::PlatformError> ReadDocumentFile(const std::string
 
 // Replaces the file's content with bytes, or creates the file. A symbolic link is followed to
 // the file it names, which is written (created if the link dangles); the link stays. A link
-// that another user made in a sticky, world-writable folder is not followed unless that user
-// owns the folder (the save fails with "Permission denied"). The bytes go to a new file in the
+// in a folder not the user's own is followed only when it is the user's or root's, and in a
+// sticky, world-writable folder only when it is the user's or the folder owner's (the save fails
+// with "Permission denied"; Open follows the same rule). The bytes go to a new file in the
 // target's folder, unnamed while it is written where the file system allows, that is flushed
 // and renamed over the target, so a failure or a kill half way leaves an existing file as it
 // was and nothing beside it; the new file keeps the old one's permissions, ACL, user

@@ -18,4 +18,10 @@ ErrorReporter StandardErrorMessage();
 // The box's text: "Run-time error '53':\n\nFile not found".
 std::u16string StandardErrorText(const PlatformError& error);
 
+// A modal box, owned by a window, that tells the user something that is no error.
+using MessageReporter = std::function<void(Window* owner, const std::u16string& text)>;
+
+// The real box; owner may be null.
+MessageReporter StandardInformationMessage();
+
 }  // namespace win

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLatin1Char>
 #include <QString>
 
 #include "app_state.h"
@@ -52,6 +54,16 @@ PlatformError PrinterError(QString description) {
   return PlatformError{kPrinterErrorNumber, description.toStdU16String()};
 }
 
+// Whether the program runs from the build tree it was built in: only such a program may load the
+// module from where it was built. An installed program carries the same path, but a folder
+// anyone may make (a build under /tmp) must never give code to it.
+bool RunsFromItsBuildTree() {
+  const QString buildTree = QFileInfo(QStringLiteral(OSTIV_BUILD_TREE)).canonicalFilePath();
+  const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+  return !buildTree.isEmpty() &&
+         (program == buildTree || program.startsWith(buildTree + QLatin1Char('/')));
+}
+
 // The toolkit's print support and libcups bring some twenty libraries that would otherwise be
 // loaded and bound before the first window shows; they come with the first job instead.
 // Installed, the module lies at its place under the library folder beside the program's own
@@ -60,11 +72,13 @@ qt::SendPrintJob* LoadPrintSupport() {
   static qt::SendPrintJob* send = nullptr;
   static std::string failure;
   if (send) return send;
-  const QString installed =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/" OSTIV_PRINT_SUPPORT_INSTALLED);
+  std::vector<std::string> paths{
+      QFile::encodeName(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/" OSTIV_PRINT_SUPPORT_INSTALLED))
+          .toStdString()};
+  if (RunsFromItsBuildTree()) paths.emplace_back(OSTIV_PRINT_SUPPORT_BUILT);
   void* module = nullptr;
-  for (const std::string& path :
-       {QFile::encodeName(installed).toStdString(), std::string(OSTIV_PRINT_SUPPORT_BUILT)}) {
+  for (const std::string& path : paths) {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module) break;
     failure = dlerror();

@@ -1,30 +1,18 @@
 #include "primary_selection.h"
 
+#include <utility>
+
 namespace win::qt::text_view {
 
-namespace {
-
-const QString kPlainText = QStringLiteral("text/plain");
-
-}  // namespace
-
 PrimarySelection::PrimarySelection(QObject* owner, Reader read)
-    : owner_(owner), read_(std::move(read)) {}
+    : ClipboardText([this] { return owner_ ? read_() : TextPart{}; }),
+      owner_(owner),
+      read_(std::move(read)) {}
 
-void PrimarySelection::Freeze(QString text) {
-  frozen_ = std::move(text);
+void PrimarySelection::Freeze() {
+  SetSource([part = owner_ ? read_() : TextPart{}] { return part; });
   read_ = nullptr;
-}
-
-QStringList PrimarySelection::formats() const { return {kPlainText}; }
-
-bool PrimarySelection::hasFormat(const QString& mimeType) const { return mimeType == kPlainText; }
-
-QVariant PrimarySelection::retrieveData(const QString& mimeType, QMetaType) const {
-  if (mimeType != kPlainText) return {};
-  if (!read_) return frozen_;
-  if (!owner_) return QString();
-  return read_();
+  frozen_ = true;
 }
 
 }  // namespace win::qt::text_view

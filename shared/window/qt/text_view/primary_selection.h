@@ -1,35 +1,31 @@
 #pragma once
 // The X11 primary selection offered by a text view: its text is read from the view only when
 // someone asks for it, so selecting most of a large document costs no copy. Before the view's
-// selection goes away (collapsed, replaced, edited), the view freezes the text it offered.
+// selection goes away (collapsed, replaced, edited), the view freezes what it offered: a
+// snapshot of the text, which costs no copy either.
 
-#include <QMimeData>
+#include <QObject>
 #include <QPointer>
-#include <QString>
-#include <functional>
+
+#include "../clipboard_text.h"
 
 namespace win::qt::text_view {
 
-class PrimarySelection : public QMimeData {
+class PrimarySelection : public ClipboardText {
  public:
-  using Reader = std::function<QString()>;
+  // The view's selection as it is now.
+  using Reader = std::function<TextPart()>;
   // `owner` guards the reader: once it is gone the selection reads as empty.
   PrimarySelection(QObject* owner, Reader read);
 
-  // From now on the selection holds this text and no longer reads the view.
-  void Freeze(QString text);
-  bool Frozen() const { return !read_; }
-
-  QStringList formats() const override;
-  bool hasFormat(const QString& mimeType) const override;
-
- protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+  // From now on the selection holds the text selected now and no longer reads the view.
+  void Freeze();
+  bool Frozen() const { return frozen_; }
 
  private:
   QPointer<QObject> owner_;
   Reader read_;
-  QString frozen_;
+  bool frozen_ = false;
 };
 
 }  // namespace win::qt::text_view

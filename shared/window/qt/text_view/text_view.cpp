@@ -263,7 +263,8 @@ void TextView::Copy() {
 
 void TextView::CopyToClipboard() {
   if (Selection().length == 0) return;
-  QGuiApplication::clipboard()->setText(ToQ(SelectedText()));
+  const TextPart part{buffer_.Snapshot(), Selection()};
+  QGuiApplication::clipboard()->setMimeData(new ClipboardText([part] { return part; }));
 }
 
 void TextView::Paste() {
@@ -932,15 +933,15 @@ void TextView::OfferPrimarySelection() {
   if (!clipboard->supportsSelection()) return;
   // Still ours and still reading the view: it follows the selection by itself.
   if (primary_ && clipboard->ownsSelection()) return;
-  auto* offered = new PrimarySelection(this, [this] { return ToQ(SelectedText()); });
+  auto* offered =
+      new PrimarySelection(this, [this] { return TextPart{buffer_.Snapshot(), Selection()}; });
   primary_ = offered;
   clipboard->setMimeData(offered, QClipboard::Selection);
 }
 
 void TextView::KeepPrimarySelectionText() {
   if (!primary_) return;
-  const text::Range selection = Selection();
-  primary_->Freeze(selection.length > 0 ? ToQ(buffer_.Text(selection)) : QString());
+  primary_->Freeze();
   primary_ = nullptr;
 }
 

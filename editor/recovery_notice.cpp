@@ -1,0 +1,34 @@
+#include "recovery_notice.h"
+
+#include <string_view>
+
+#include "document/document_file.h"
+
+namespace editor {
+namespace {
+
+// File names and paths are bytes in the locale's character set, as the document code gives them.
+std::u16string Shown(std::string_view bytes) { return DecodeText(bytes, LocaleCharset()); }
+
+}  // namespace
+
+std::u16string RecoveryNoticeText(const std::vector<RecoveryCopy>& copies) {
+  std::u16string text =
+      copies.size() == 1 ? u"A save that was interrupted left a copy of the file's old content:\n"
+                         : u"Saves that were interrupted left copies of the files' old content:\n";
+  for (const RecoveryCopy& copy : copies) {
+    text += u"\n" + Shown(copy.file) + u"\n    kept in " + Shown(copy.copy) + u"\n";
+  }
+  text += copies.size() == 1 ? u"\nThe copy stays where it is until you delete it."
+                             : u"\nThe copies stay where they are until you delete them.";
+  return text;
+}
+
+void MentionRecoveryCopies(Form1& form) {
+  if (!form.services.showMessage) return;
+  const std::vector<RecoveryCopy> copies = TakeRecoveryCopiesToMention();
+  if (copies.empty()) return;
+  form.services.showMessage(form.window, RecoveryNoticeText(copies));
+}
+
+}  // namespace editor
