@@ -35,11 +35,12 @@ class OrcaLog:
         self.read_upto = 0
 
     def spoken(self):
-        """What Orca said, utterance by utterance, without the voice it chose."""
+        """What Orca said, utterance by utterance, without the voice it chose. Kept exactly: the
+        echo of a key ends in a space ('H '), the character at the caret does not ('H')."""
         if not os.path.exists(self.path):
             return []
         with open(self.path, encoding="utf-8", errors="replace") as log:
-            return [match.group(1).strip() for match in
+            return [match.group(1) for match in
                     (re.search(r"SPEECH OUTPUT: '(.*)' ?\{", line) for line in log) if match]
 
     def wait_for(self, session, what, *utterances):
