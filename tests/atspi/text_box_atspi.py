@@ -218,12 +218,56 @@ def window_is_a_frame(session, binary):
               f"{on_screen.y}), window at ({origin.x}, {origin.y})")
 
 
+def open_file(session, window, path):
+    from ostivpenmorrow_atspi import choose_file, menu_items
+    from atspi_session import do_action
+    app = session.application("Ostivpenmorrow")
+    items = {item.get_name(): item for item in menu_items(window)}
+    do_action(items["Open"], "Press")
+    choose_file(session, app, path, "Open")
+
+
+def new_document_told(session, binary):
+    """Opening a document tells what went and what came, exactly; a document too large to send
+    over the bus is told by the caret's move to its start, never as a part of it inserted."""
+    import os
+    window, document = document_box(session, binary)
+    type_text(session, document, "draft")
+    events = session.listen("object:text-changed:insert", "object:text-changed:delete",
+                            "object:text-caret-moved")
+    small = os.path.join(session.tmp.name, "small.txt")
+    with open(small, "w") as file:
+        file.write("Dear reader")
+    open_file(session, window, small)
+    session.wait_until("the small document", lambda: text_of(document) == "Dear reader")
+    session.wait_until("its text change being told", lambda: len(text_changes(events, 0)) >= 3)
+    session.pump(0.5)
+    got = text_changes(events, 0)
+    check(got == [("delete", 0, 5, "draft"), ("insert", 0, 11, "Dear reader"),
+                  ("text-caret-moved", 0, 0, 0)], f"opening the small document told {got}")
+
+    large = os.path.join(session.tmp.name, "large.txt")
+    line = "x" * 99 + "\n"
+    with open(large, "w") as file:
+        file.write(line * 30000)
+    since = len(events)
+    open_file(session, window, large)
+    from gi.repository import Atspi
+    session.wait_until("the large document", lambda: Atspi.Text.get_character_count(document) >=
+                       len(line) * 29999)
+    session.wait_until("the new document being told", lambda: text_changes(events, since))
+    session.pump(0.5)
+    got = [(kind, at) for kind, at, length, _ in text_changes(events, since)]
+    check(got == [("text-caret-moved", 0)], f"opening the large document told {got}")
+
+
 CASES = {
     "text-queries-answer": text_queries_answer,
     "caret-moves-are-told": caret_moves_are_told,
     "text-changes-are-told": text_changes_are_told,
     "selection-kept-across-edits": selection_kept_across_edits,
     "window-is-a-frame": window_is_a_frame,
+    "new-document-told": new_document_told,
 }
 
 if __name__ == "__main__":

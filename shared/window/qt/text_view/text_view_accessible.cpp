@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "../text_segments.h"
 #include "text_view.h"
@@ -14,9 +15,11 @@ namespace {
 // A line longer than this is read in pieces of this size, as if broken there: the word or the
 // line at the caret of a document that is one line of 100 MB must not copy the document.
 constexpr std::size_t kPieceUnits = 1 << 14;
-// A change carries its text to screen readers up to this size; a larger one (a new document,
-// a paste of megabytes) is told as a change of everything shown, and the reader reads on from
-// the caret through the text interface rather than receive megabytes over the bus.
+// A change carries its text to screen readers up to this size. A larger one (a new document,
+// a paste of megabytes) carries none: the toolkit's bridge sends a change's whole text in one
+// message and has no event for "all of it changed", so the reader is told the caret's move
+// that follows the change, even to where the caret was, and reads on from there through the
+// text interface. No event claims a length that is not the change's.
 constexpr std::size_t kCarriedUnits = 1 << 20;
 
 std::u16string FromQ(const QString& text) {
@@ -162,6 +165,9 @@ class TextViewAccessible final : public QAccessibleWidget,
     view->Select(Shifted(anchor, from, to, inserted), Shifted(caret, from, to, inserted));
   }
 
+  // The next caret move is told wherever the caret is.
+  void ForgetCaret() { caret_ = SIZE_MAX; }
+
   // What NotifyCaretMoved tells.
   void TellCaretAndSelection() {
     if (quiet_) return;
@@ -265,8 +271,7 @@ void TextChangeNote::Announce(TextView* view, std::size_t at, std::size_t remove
                               std::size_t inserted) const {
   if (!before_ || !QAccessible::isActive() || (removed == 0 && inserted == 0)) return;
   if (removed > kCarriedUnits || inserted > kCarriedUnits) {
-    QAccessibleEvent everything(view, QAccessible::VisibleDataChanged);
-    QAccessible::updateAccessibility(&everything);
+    if (TextViewAccessible* face = FaceOf(view)) face->ForgetCaret();
     return;
   }
   const QString gone = ReadRange(*before_, at, removed);
