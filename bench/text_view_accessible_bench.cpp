@@ -10,48 +10,18 @@
 
 #include <cstdlib>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "qt/text_view/text_view.h"
+#include "text_view_documents.h"
 
 namespace {
 
 using win::qt::text_view::TextView;
 
-constexpr std::size_t kDocumentBytes = 100 * 1024 * 1024;
+using ostiv::bench::MakeLongLines;
 
-// Lines of 20 to 120 characters of prose-like ASCII ending in LF, with a full stop now and
-// then, so that sentences end inside the document.
-std::string MakeLines() {
-  std::mt19937 random(2004);
-  std::uniform_int_distribution<int> lineLength(20, 120);
-  std::uniform_int_distribution<int> letter(0, 25);
-  std::string text;
-  text.reserve(kDocumentBytes + 256);
-  while (text.size() < kDocumentBytes) {
-    const int length = lineLength(random);
-    for (int i = 0; i < length; ++i) {
-      if (i % 31 == 30) {
-        text += ". ";
-      } else {
-        text.push_back(i % 7 == 6 ? ' ' : static_cast<char>('a' + letter(random)));
-      }
-    }
-    text.push_back('\n');
-  }
-  text.resize(kDocumentBytes);
-  return text;
-}
-
-std::string MakeLongLines() {
-  std::string text;
-  for (int line = 0; line < 10; ++line) {
-    for (int i = 0; i < 1024 * 1024; ++i) text.push_back(i % 7 == 6 ? ' ' : 'a' + i % 26);
-    text.push_back('\n');
-  }
-  return text;
-}
+std::string MakeLines() { return ostiv::bench::MakeLines(ostiv::bench::Sentences::Yes); }
 
 struct Shown {
   QWidget top;

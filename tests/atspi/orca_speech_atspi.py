@@ -11,11 +11,8 @@ import subprocess
 import sys
 import time
 
-from atspi_session import (TestFailure, check, do_action, find, run, states, text_of, x_window,
-                           xdotool)
-from ostivpenmorrow_atspi import choose_file, menu_items
-
-TITLE = "Ostiv Penmorrow"
+from atspi_session import TestFailure, check, do_action, find, run, text_of, xdotool
+from text_box_atspi import document_box, open_file, type_text
 
 
 # Loaded by Orca from its settings folder at start: its log holds what it says and decides, not
@@ -76,18 +73,9 @@ def start_orca(session):
 
 def orca_speaks(session, binary):
     log = start_orca(session)
-    session.start_program(binary)
-    app = session.application("Ostivpenmorrow")
-    window = session.window(app, TITLE)
-    document = session.wait_until("the document box", lambda: find(window, "text", "Document"))
-    xdotool("windowfocus", "--sync", x_window(TITLE))
-    session.wait_until("the document box taking the focus", lambda: "focused" in states(document))
+    window, document = document_box(session, binary)
     log.wait_for(session, "the focus", "Document text.")
-
-    xdotool("type", "--delay", "20", "Hello world")
-    xdotool("key", "Return")
-    xdotool("type", "--delay", "20", "Second line")
-    session.wait_until("the typed text", lambda: text_of(document) == "Hello world\r\nSecond line")
+    type_text(session, document, "Hello world\r\nSecond line")
     # Orca reads a move by a line key as the line, and a move of unknown cause as the character
     # at the caret. Which it says depends on whether it had the key before the move: the toolkit
     # hands a key on after 100 ms whether or not Orca has answered for it, and Orca is often
@@ -105,9 +93,7 @@ def orca_speaks(session, binary):
     source = os.path.join(session.tmp.name, "letter.txt")
     with open(source, "wb") as file:
         file.write(b"Dear reader\r\n")
-    items = {item.get_name(): item for item in menu_items(window)}
-    do_action(items["Open"], "Press")
-    choose_file(session, app, source, "Open")
+    open_file(session, window, source)
     log.wait_for(session, "the status message", "File opened.", "notification File opened.")
     check(text_of(document).startswith("Dear reader"), f"the document reads {text_of(document)!r}")
 

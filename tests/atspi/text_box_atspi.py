@@ -2,10 +2,13 @@
 by every boundary, the events that follow the caret and the text, edits through the bus, and
 positions in window coordinates."""
 
+import os
 import sys
 import time
 
-from atspi_session import BOUNDARIES, check, find, run, states, text_of, x_window, xdotool
+from atspi_session import (BOUNDARIES, check, do_action, find, run, states, text_of, x_window,
+                           xdotool)
+from ostivpenmorrow_atspi import choose_file, menu_items
 
 TITLE = "Ostiv Penmorrow"
 # Three lines, two sentences on the first: every boundary has more than one segment.
@@ -219,8 +222,7 @@ def window_is_a_frame(session, binary):
 
 
 def open_file(session, window, path):
-    from ostivpenmorrow_atspi import choose_file, menu_items
-    from atspi_session import do_action
+    """File, Open, and the path typed into the dialog."""
     app = session.application("Ostivpenmorrow")
     items = {item.get_name(): item for item in menu_items(window)}
     do_action(items["Open"], "Press")
@@ -230,7 +232,7 @@ def open_file(session, window, path):
 def new_document_told(session, binary):
     """Opening a document tells what went and what came, exactly; a document too large to send
     over the bus is told by the caret's move to its start, never as a part of it inserted."""
-    import os
+    from gi.repository import Atspi
     window, document = document_box(session, binary)
     type_text(session, document, "draft")
     events = session.listen("object:text-changed:insert", "object:text-changed:delete",
@@ -252,7 +254,6 @@ def new_document_told(session, binary):
         file.write(line * 30000)
     since = len(events)
     open_file(session, window, large)
-    from gi.repository import Atspi
     session.wait_until("the large document", lambda: Atspi.Text.get_character_count(document) >=
                        len(line) * 29999)
     session.wait_until("the new document being told", lambda: text_changes(events, since))
