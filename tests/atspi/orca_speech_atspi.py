@@ -1,5 +1,6 @@
 """Orca itself on the private accessibility bus, with the editor: what it says on a caret move,
-on the balloon and on a status message, read from its own debug log.
+on the balloon and on a status message, and what its status-bar command reads, from its own
+debug log.
 
 Orca logs every utterance ("SPEECH OUTPUT: '...'") before handing it to the speech server. The
 test gives it no server (SPEECHD_CMD points at a command that refuses): it then speaks into its
@@ -11,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from atspi_session import TestFailure, check, do_action, find, run, text_of, xdotool
+from atspi_session import TestFailure, check, do_action, find, run, text_of, x_window, xdotool
 from text_box_atspi import document_box, open_file, type_text
 
 
@@ -95,6 +96,15 @@ def orca_speaks(session, binary):
         file.write(b"Dear reader\r\n")
     open_file(session, window, source)
     log.wait_for(session, "the status message", "File opened.", "notification File opened.")
+    # Orca's status-bar command (Insert and Enter on the keypad, twice) looks for the status bar
+    # in the frame around the focus. The closed dialog took the X focus with it.
+    xdotool("windowfocus", "--sync", x_window("Ostiv Penmorrow"))
+    time.sleep(1)
+    xdotool("keydown", "Insert")
+    xdotool("key", "KP_Enter")
+    xdotool("key", "KP_Enter")
+    xdotool("keyup", "Insert")
+    log.wait_for(session, "its status-bar command", "File opened statusbar.")
     check(text_of(document).startswith("Dear reader"), f"the document reads {text_of(document)!r}")
 
 
