@@ -154,13 +154,11 @@ class TextViewAccessible final : public QAccessibleWidget,
     const std::size_t anchor = view->Anchor();
     const std::size_t caret = view->Caret();
     const std::size_t lengthBefore = Buffer().Length();
-    {
-      // The reader hears the edit and where the user's selection went, not the steps between.
-      quiet_ = true;
-      view->Select(from, to);
-      view->ReplaceSelection(FromQ(text), text::EditKind::Command);
-      quiet_ = false;
-    }
+    // The reader hears the edit and where the user's selection went, not the steps between.
+    quiet_ = true;
+    view->Select(from, to);
+    view->ReplaceSelection(FromQ(text), text::EditKind::Command);
+    quiet_ = false;
     const std::size_t inserted = Buffer().Length() + (to - from) - lengthBefore;
     view->Select(Shifted(anchor, from, to, inserted), Shifted(caret, from, to, inserted));
   }
