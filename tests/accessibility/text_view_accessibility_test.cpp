@@ -51,8 +51,12 @@ TEST_F(TextViewRead, ParagraphsAreLinesWithTheirBreaks) {
   const struct {
     int offset;
     const char* paragraph;
-  } rows[] = {{0, "First line.\r\n"}, {12, "First line.\r\n"}, {13, "Second\r"},
-              {20, "third\n"},        {26, ""},                {-1, ""}};
+  } rows[] = {{0, "First line.\r\n"},
+              {12, "First line.\r\n"},
+              {13, "Second\r"},
+              {20, "third\n"},
+              {26, ""},
+              {-1, ""}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.offset);
     EXPECT_EQ(At(text, row.offset, QAccessible::ParagraphBoundary).text,

@@ -88,7 +88,10 @@ TEST(UndoGrouping, LastStepSpanHoldsEverythingTheStepChanged) {
   };
   const Case cases[] = {
       {"typing run", [](text::TextBuffer& b) { Type(b, 3, u"abc"); }, {3, 3, 0}},
-      {"replace", [](text::TextBuffer& b) { b.Replace({1, 4}, u"XY", EditKind::Paste); },
+      {"replace",
+       [](text::TextBuffer& b) {
+         b.Replace({1, 4}, u"XY", EditKind::Paste);
+       },
        {1, 2, 4}},
       {"move forward",
        [](text::TextBuffer& b) {

@@ -175,8 +175,7 @@ class TextViewAccessible final : public QAccessibleWidget,
     text::Range selection = view->Selection();
     if (selection.length == 0) selection = {};
     if (selection != selection_) {
-      QAccessibleTextSelectionEvent selected(view, Clamp(selection.start),
-                                             Clamp(selection.End()));
+      QAccessibleTextSelectionEvent selected(view, Clamp(selection.start), Clamp(selection.End()));
       selected.setCursorPosition(Clamp(caret));
       QAccessible::updateAccessibility(&selected);
     }
