@@ -11,43 +11,17 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "qt/text_view/text_view.h"
+#include "text_view_documents.h"
 
 namespace {
 
 using win::qt::text_view::TextView;
 
-constexpr std::size_t kDocumentBytes = 100 * 1024 * 1024;
-
-// Lines of 20 to 120 characters of prose-like ASCII ending in LF, as the engine's benchmark
-// makes them.
-std::string MakeLines() {
-  std::mt19937 random(2004);
-  std::uniform_int_distribution<int> lineLength(20, 120);
-  std::uniform_int_distribution<int> letter(0, 25);
-  std::string text;
-  text.reserve(kDocumentBytes + 256);
-  while (text.size() < kDocumentBytes) {
-    const int length = lineLength(random);
-    for (int i = 0; i < length; ++i)
-      text.push_back(i % 7 == 6 ? ' ' : static_cast<char>('a' + letter(random)));
-    text.push_back('\n');
-  }
-  text.resize(kDocumentBytes);
-  return text;
-}
-
-std::string MakeLongLines() {
-  std::string text;
-  for (int line = 0; line < 10; ++line) {
-    for (int i = 0; i < 1024 * 1024; ++i) text.push_back(i % 7 == 6 ? ' ' : 'a' + i % 26);
-    text.push_back('\n');
-  }
-  return text;
-}
+using ostiv::bench::MakeLines;
+using ostiv::bench::MakeLongLines;
 
 struct Shown {
   QWidget top;

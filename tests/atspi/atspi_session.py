@@ -213,7 +213,8 @@ class Session:
             except Exception:  # the object may be gone already
                 name, role = None, None
             seen.append({"type": event.type, "name": name, "role": role,
-                         "detail1": event.detail1, "any_data": event.any_data})
+                         "detail1": event.detail1, "detail2": event.detail2,
+                         "any_data": event.any_data})
 
         listener = self.Atspi.EventListener.new(record)
         for event_type in event_types:

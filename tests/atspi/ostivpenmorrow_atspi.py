@@ -86,12 +86,14 @@ def walk(node):
 
 
 def status_announced_after_open_and_save(session, binary):
+    from gi.repository import Atspi
     source = os.path.join(session.tmp.name, "letter.txt")
     with open(source, "wb") as file:
         file.write(b"Dear reader\r\n")
     target = os.path.join(session.tmp.name, "saved.txt")
     app, window = form1(session, binary)
     events = session.listen("object:property-change:accessible-name")
+    showing = session.listen("object:state-changed:showing")
     items = {item.get_name(): item for item in menu_items(window)}
 
     do_action(items["Open"], "Press")
@@ -108,6 +110,9 @@ def status_announced_after_open_and_save(session, binary):
         check(saved.startswith(b"Dear reader\r\n"), f"the saved file holds {saved!r}")
     status = find(window, "status bar", "File Saved")
     check(status is not None and "showing" in states(status), "no status bar reads the message")
+    shown = [e["name"] for e in showing if e["role"] is not None and e["detail1"] == 1 and
+             Atspi.Role(e["role"]).value_nick == "notification"]
+    check(shown == ["File opened", "File Saved"], f"notifications shown: {shown}")
 
 
 def about_label_announced(session, binary):
@@ -117,17 +122,22 @@ def about_label_announced(session, binary):
     expect_announced(session, events, "Version 2004")
 
 
-def balloon_is_a_tool_tip(session, binary):
+def balloon_is_a_notification(session, binary):
+    """The balloon is shown as a notification, and it is the balloon itself that appears: a
+    reader presents the object whose showing it is told of."""
     app, window = form1(session, binary)
+    events = session.listen("object:state-changed:showing")
     do_action(find(window, "push button", "Balloon help"), "Press")
     tip = session.wait_until("the balloon", lambda: next(
-        (w for w in children(app) if w is not None and w.get_role_name() == "tool tip" and
+        (w for w in children(app) if w is not None and w.get_role_name() == "notification" and
          "showing" in states(w)), None))
     check(tip.get_name() == "Enter text", f"the balloon is named {tip.get_name()!r}")
     check(tip.get_description() == "Enter any text you want into the textbox",
           f"the balloon says {tip.get_description()!r}")
     images = [n for n in walk(tip) if n.get_role_name() == "image"]
     check(all(image.get_name() for image in images), "the balloon's icon has no name")
+    session.wait_until("the balloon's own showing being told", lambda: [
+        e for e in events if e["name"] == "Enter text" and e["detail1"] == 1])
 
 
 def quit_label_ends_the_program(session, binary):
@@ -141,7 +151,7 @@ CASES = {
     "form1-tree": form1_tree,
     "status-announced-after-open-and-save": status_announced_after_open_and_save,
     "about-label-announced": about_label_announced,
-    "balloon-is-a-tool-tip": balloon_is_a_tool_tip,
+    "balloon-is-a-notification": balloon_is_a_notification,
     "quit-label": quit_label_ends_the_program,
 }
 

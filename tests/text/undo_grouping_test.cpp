@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "text/text_buffer.h"
 
 namespace {
@@ -74,3 +77,60 @@ TEST(UndoGrouping, NewEditDropsRedo) {
 }
 
 }  // namespace
+
+// The one stretch an undo or redo changed, as screen readers are told of it: the text around it
+// is the same before and after, also for a step of several edits apart from each other.
+TEST(UndoGrouping, LastStepSpanHoldsEverythingTheStepChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(text::TextBuffer&)> edit;
+    text::TextBuffer::StepSpan undone;
+  };
+  const Case cases[] = {
+      {"typing run", [](text::TextBuffer& b) { Type(b, 3, u"abc"); }, {3, 3, 0}},
+      {"replace",
+       [](text::TextBuffer& b) {
+         b.Replace({1, 4}, u"XY", EditKind::Paste);
+       },
+       {1, 2, 4}},
+      {"move forward",
+       [](text::TextBuffer& b) {
+         b.BeginStep();
+         b.Replace({1, 2}, u"", EditKind::Command);
+         b.Replace({6, 0}, u"12", EditKind::Command);
+         b.EndStep();
+       },
+       {1, 7, 7}},
+      {"move backward",
+       [](text::TextBuffer& b) {
+         b.BeginStep();
+         b.Replace({6, 2}, u"", EditKind::Command);
+         b.Replace({0, 0}, u"67", EditKind::Command);
+         b.EndStep();
+       },
+       {0, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::TextBuffer buffer(u"0123456789");
+    c.edit(buffer);
+    const std::u16string edited = buffer.Text();
+    for (bool undo : {true, false}) {
+      const std::u16string before = buffer.Text();
+      ASSERT_TRUE(undo ? buffer.Undo().has_value() : buffer.Redo().has_value());
+      const std::u16string after = buffer.Text();
+      const text::TextBuffer::StepSpan span = buffer.LastStepSpan();
+      EXPECT_EQ(after, before.substr(0, span.start) + after.substr(span.start, span.inserted) +
+                           before.substr(span.start + span.removed));
+      if (undo) {
+        EXPECT_EQ(span.start, c.undone.start);
+        EXPECT_EQ(span.removed, c.undone.removed);
+        EXPECT_EQ(span.inserted, c.undone.inserted);
+      } else {
+        EXPECT_EQ(after, edited);
+        EXPECT_EQ(span.removed, c.undone.inserted);
+        EXPECT_EQ(span.inserted, c.undone.removed);
+      }
+    }
+  }
+}

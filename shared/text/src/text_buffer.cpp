@@ -82,7 +82,23 @@ struct TextBuffer::State {
     stepDepth = 0;
   }
 
+  // Widens the last step's span by one replacement as it is applied.
+  void Spread(std::size_t start, std::size_t removed, std::size_t inserted, bool first) {
+    if (first) {
+      lastSpan = {start, removed, inserted};
+      return;
+    }
+    // The span so far, in the text as it is before this replacement.
+    const std::size_t spanEnd = lastSpan.start + lastSpan.inserted;
+    const std::size_t from = std::min(lastSpan.start, start);
+    const std::size_t to = std::max(spanEnd, start + removed);
+    // Units of the span that the earlier replacements did not bring in stood there before.
+    const std::size_t before = lastSpan.removed + (to - from) - lastSpan.inserted;
+    lastSpan = {from, before, to - from - removed + inserted};
+  }
+
   PieceTree tree;
+  TextBuffer::StepSpan lastSpan;
   std::vector<Step> undo;
   std::vector<Step> redo;
   bool runOpen = false;
@@ -211,6 +227,8 @@ std::optional<Range> TextBuffer::Undo() {
   state.undo.pop_back();
   for (auto edit = step.edits.rbegin(); edit != step.edits.rend(); ++edit) {
     state.tree.Replace(edit->start, edit->insertedUnits, edit->removed);
+    state.Spread(Units(edit->start), Units(edit->insertedUnits), Units(edit->removedUnits),
+                 edit == step.edits.rbegin());
   }
   const Range restored{Units(step.edits.front().start), Units(step.edits.front().removedUnits)};
   state.redo.push_back(std::move(step));
@@ -226,11 +244,15 @@ std::optional<Range> TextBuffer::Redo() {
   state.redo.pop_back();
   for (const Edit& edit : step.edits) {
     state.tree.Replace(edit.start, edit.removedUnits, edit.inserted);
+    state.Spread(Units(edit.start), Units(edit.removedUnits), Units(edit.insertedUnits),
+                 &edit == &step.edits.front());
   }
   const Range redone{Units(step.edits.back().start), Units(step.edits.back().insertedUnits)};
   state.undo.push_back(std::move(step));
   return redone;
 }
+
+TextBuffer::StepSpan TextBuffer::LastStepSpan() const { return state_->lastSpan; }
 
 void TextBuffer::ClearHistory() {
   state_->undo.clear();

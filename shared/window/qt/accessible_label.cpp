@@ -82,7 +82,53 @@ class LabelAccessible final : public QAccessibleWidget {
   LabelState* State() const { return LabelOfWidget(widget()); }
 };
 
+// Takes no room and paints nothing: it is there to be shown, which is how a screen reader
+// learns of a message that does not take the focus. A status bar's own name change is not
+// spoken by every reader.
+class StatusNotice final : public QWidget {
+ public:
+  explicit StatusNotice(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+  }
+  // Kept here rather than as the widget's accessible name: a name change is itself an event,
+  // and the message would be heard twice.
+  QString message;
+};
+
+class StatusNoticeAccessible final : public QAccessibleWidget {
+ public:
+  explicit StatusNoticeAccessible(StatusNotice* notice)
+      : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return static_cast<const StatusNotice*>(widget())->message;
+    return QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    return state;
+  }
+};
+
 }  // namespace
+
+void AnnounceStatus(QLabel* label, const QString& message) {
+  auto* notice = label->findChild<StatusNotice*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!notice) notice = new StatusNotice(label);
+  notice->message = message;
+  // Shown anew for each message, the same message again included.
+  notice->hide();
+  notice->show();
+}
+
+QAccessibleInterface* AccessibleStatusNotice(QObject* object) {
+  auto* notice = dynamic_cast<StatusNotice*>(object);
+  return notice ? new StatusNoticeAccessible(notice) : nullptr;
+}
 
 QAccessibleInterface* AccessibleLabel(QObject* object) {
   if (!LabelOfWidget(object)) return nullptr;

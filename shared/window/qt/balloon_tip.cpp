@@ -161,12 +161,13 @@ class BalloonTip final : public QWidget {
   }
 };
 
-// Otherwise a nameless top-level panel: screen readers present a tool tip as it appears, with
-// its title as the name and its text as the description.
+// Otherwise a nameless top-level panel. A notification, not a tool tip: the program shows it
+// unasked, and readers speak a notification as it appears where they speak a tool tip only
+// when the user asked for tool tips. Its title is the name and its text the description.
 class BalloonAccessible final : public QAccessibleWidget {
  public:
   explicit BalloonAccessible(BalloonTip* balloon)
-      : QAccessibleWidget(balloon, QAccessible::ToolTip) {}
+      : QAccessibleWidget(balloon, QAccessible::Notification) {}
 
   QString text(QAccessible::Text t) const override {
     const auto* balloon = static_cast<const BalloonTip*>(widget());
@@ -201,6 +202,10 @@ LRESULT ShowBalloonTip(QWidget* box, LPARAM lParam) {
       new BalloonTip(box, FromUtf16(tip->pszTitle), FromUtf16(tip->pszText), tip->ttiIcon);
   balloon->PointAt(box->mapToGlobal(*anchor));
   balloon->show();
+  // Qt tells screen readers of no tool-tip window's showing, only of its children's; the
+  // balloon itself must appear, or readers present its labels without it.
+  QAccessibleEvent shown(balloon, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible_label.h"
 #include "back_color.h"
 #include "fonts.h"
 #include "mnemonic.h"
@@ -68,6 +69,7 @@ void LabelState::ApplyAccessibleName() {
   const bool wasSilent = silent;
   silent = name.isEmpty() && !onClick;
   label->setAccessibleName(name);
+  if (liveStatus && !name.isEmpty()) AnnounceStatus(label, name);
   if (silent != wasSilent) {
     QAccessible::State changed;
     changed.invisible = true;

@@ -23,7 +23,7 @@ std::vector<int> Starts(const QString& text, QAccessible::TextBoundaryType bound
       kind = QTextBoundaryFinder::Sentence;
       break;
     default:
-      // One line: a line, a paragraph and the whole text are all of it.
+      // A paragraph never holds more than one line.
       return starts;
   }
   QTextBoundaryFinder finder(kind, text);
@@ -40,47 +40,66 @@ std::vector<int> Starts(const QString& text, QAccessible::TextBoundaryType bound
   return starts;
 }
 
-// Index of the segment holding offset (0 <= offset < size).
-std::size_t IndexOf(const std::vector<int>& starts, int offset) {
-  std::size_t index = 0;
-  while (index + 1 < starts.size() && starts[index + 1] <= offset) ++index;
-  return index;
+bool EndsLine(const QString& text) {
+  return !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
 }
 
-TextSegment Segment(const std::vector<int>& starts, std::size_t index, int size) {
-  const int end = index + 1 < starts.size() ? starts[index + 1] : size;
-  return {starts[index], end};
+ParagraphSource Whole(const QString& text) {
+  return {static_cast<int>(text.size()), [&text](int) { return Paragraph{0, text}; }};
 }
 
 }  // namespace
 
-TextSegment SegmentAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
-  const int size = static_cast<int>(text.size());
+TextSegment SegmentAt(const ParagraphSource& text, int offset,
+                      QAccessible::TextBoundaryType boundary) {
+  const int size = text.size;
   if (offset < 0 || offset > size) return {-1, -1};
   if (size == 0) return {0, 0};
+  if (boundary == QAccessible::NoBoundary) return {0, size};
+  const bool byLine =
+      boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary;
   if (offset == size) {
     if (boundary == QAccessible::CharBoundary) return {size, size};
+    const Paragraph last = text.at(size - 1);
+    if (byLine && EndsLine(last.text)) return {size, size};
     offset = size - 1;
   }
-  const std::vector<int> starts = Starts(text, boundary);
-  return Segment(starts, IndexOf(starts, offset), size);
+  const Paragraph paragraph = text.at(offset);
+  const std::vector<int> starts = Starts(paragraph.text, boundary);
+  const int local = offset - paragraph.start;
+  std::size_t index = 0;
+  while (index + 1 < starts.size() && starts[index + 1] <= local) ++index;
+  const int end =
+      index + 1 < starts.size() ? starts[index + 1] : static_cast<int>(paragraph.text.size());
+  return {paragraph.start + starts[index], paragraph.start + end};
 }
 
-TextSegment SegmentBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
+TextSegment SegmentBefore(const ParagraphSource& text, int offset,
+                          QAccessible::TextBoundaryType boundary) {
   const TextSegment at = SegmentAt(text, offset, boundary);
   if (at.start < 0) return at;
   if (at.start == 0) return {offset, offset};
-  const std::vector<int> starts = Starts(text, boundary);
-  return Segment(starts, IndexOf(starts, at.start - 1), static_cast<int>(text.size()));
+  return SegmentAt(text, at.start - 1, boundary);
+}
+
+TextSegment SegmentAfter(const ParagraphSource& text, int offset,
+                         QAccessible::TextBoundaryType boundary) {
+  const TextSegment at = SegmentAt(text, offset, boundary);
+  if (at.start < 0) return at;
+  if (at.end >= text.size) return {offset, offset};
+  return SegmentAt(text, at.end, boundary);
+}
+
+TextSegment SegmentAt(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
+  return SegmentAt(Whole(text), offset, boundary);
+}
+
+TextSegment SegmentBefore(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
+  return SegmentBefore(Whole(text), offset, boundary);
 }
 
 TextSegment SegmentAfter(const QString& text, int offset, QAccessible::TextBoundaryType boundary) {
-  const TextSegment at = SegmentAt(text, offset, boundary);
-  if (at.start < 0) return at;
-  const int size = static_cast<int>(text.size());
-  if (at.end >= size) return {offset, offset};
-  const std::vector<int> starts = Starts(text, boundary);
-  return Segment(starts, IndexOf(starts, at.end), size);
+  return SegmentAfter(Whole(text), offset, boundary);
 }
 
 }  // namespace win::qt

@@ -81,6 +81,15 @@ class TextBuffer {
   // What the text that came back now covers (to select it), or nothing if there was no step.
   std::optional<Range> Undo();
   std::optional<Range> Redo();
+  // The one stretch that holds everything the last Undo or Redo changed: where it starts, how
+  // long it was before and how long it is now (all zero before the first). Screen readers are
+  // told of a step as one change, even a step of several edits (a drag that moves text).
+  struct StepSpan {
+    std::size_t start = 0;
+    std::size_t removed = 0;
+    std::size_t inserted = 0;
+  };
+  StepSpan LastStepSpan() const;
   void ClearHistory();
 
   // Memory the engine holds for the text, its index and its history.

@@ -27,9 +27,6 @@ namespace {
 // The margin the toolkit's text box kept around its text; the editor's layout assumes it.
 constexpr qreal kMargin = 4;
 constexpr qreal kCaretWidth = 1;
-// Of a larger edit, screen readers are told only the start; they read the rest through the
-// interface, and a copy of a whole large document per keystroke would cost too much.
-constexpr std::size_t kAnnouncedText = 1 << 16;
 // Input methods see this much of the caret's line on either side.
 constexpr std::size_t kSurrounding = 1024;
 
@@ -138,8 +135,8 @@ TextView::~TextView() = default;
 
 void TextView::Load(text::TextBuffer buffer) {
   KeepPrimarySelectionText();
-  QString removed;
-  if (QAccessible::isActive()) removed = ToQ(buffer_.Text({0, kAnnouncedText}));
+  const TextChangeNote note(buffer_);
+  const std::size_t removed = buffer_.Length();
   buffer_ = std::move(buffer);
   anchor_ = caret_ = 0;
   wantedX_.reset();
@@ -149,13 +146,9 @@ void TextView::Load(text::TextBuffer buffer) {
   preEdit_.clear();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent event(
-        this, 0, removed, ToQ(buffer_.Text({0, std::min(buffer_.Length(), kAnnouncedText)})));
-    QAccessible::updateAccessibility(&event);
-  }
+  note.Announce(this, 0, removed, buffer_.Length());
   Changed();
-  SelectionMoved(false);
+  SelectionMoved(true);
 }
 
 void TextView::SetText(std::u16string_view text) { Load(text::TextBuffer(text)); }
@@ -199,9 +192,8 @@ void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
 text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
   KeepPrimarySelectionText();
   range = ::win::text_view::WithinText(buffer_, range);
-  const bool announce = QAccessible::isActive();
-  QString removed;
-  if (announce) removed = ToQ(buffer_.Text({range.start, std::min(range.length, kAnnouncedText)}));
+  const TextChangeNote note(buffer_);
+  const std::size_t lengthBefore = buffer_.Length();
 
   const ::win::text_view::ViewEdit edit = breaks_.Replace(buffer_, range, text, kind);
   if (edit.withinLine) {
@@ -209,25 +201,28 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
   } else {
     runs_.ForgetAll();
   }
-  if (announce) {
-    QAccessibleTextUpdateEvent event(this, ClampToInt(range.start), removed,
-                                     ToQ(text.substr(0, kAnnouncedText)));
-    QAccessible::updateAccessibility(&event);
-  }
+  note.Announce(this, edit.placed.start, lengthBefore + edit.placed.length - buffer_.Length(),
+                edit.placed.length);
   return edit.placed;
 }
 
 bool TextView::Undo() {
   if (!buffer_.CanUndo()) return false;
   KeepPrimarySelectionText();
-  AfterUndo(buffer_.Undo());
+  const TextChangeNote note(buffer_);
+  const std::optional<text::Range> back = buffer_.Undo();
+  note.AnnounceStep(this);
+  AfterUndo(back);
   return true;
 }
 
 bool TextView::Redo() {
   if (!buffer_.CanRedo()) return false;
   KeepPrimarySelectionText();
-  AfterUndo(buffer_.Redo());
+  const TextChangeNote note(buffer_);
+  const std::optional<text::Range> back = buffer_.Redo();
+  note.AnnounceStep(this);
+  AfterUndo(back);
   return true;
 }
 
@@ -304,13 +299,7 @@ void TextView::SelectionMoved(bool announce) {
   RestartBlink();
   viewport()->update();
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
-  if (announce && QAccessible::isActive()) {
-    const text::Range selection = Selection();
-    QAccessibleTextSelectionEvent selected(this, ClampToInt(selection.start),
-                                           ClampToInt(selection.End()));
-    selected.setCursorPosition(ClampToInt(caret_));
-    QAccessible::updateAccessibility(&selected);
-  }
+  if (announce) NotifyCaretMoved(this);
   OfferPrimarySelection();
   if (handlers_.selectionChanged) handlers_.selectionChanged();
 }
