@@ -1,8 +1,8 @@
 #include "msaa_overlay.h"
 
-#include <atomic>
 #include <string>
 
+#include "com_object.h"
 #include "mnemonic.h"
 
 namespace win::win32 {
@@ -18,30 +18,18 @@ HRESULT ToBstr(const std::u16string& text, BSTR* out) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-class AccessibleOverlay final : public IAccessible {
+class AccessibleOverlay final : public ComObject<IAccessible> {
  public:
   AccessibleOverlay(IAccessible* standard, SharedOverrides overrides)
       : standard_(standard), overrides_(std::move(overrides)) {}
-  AccessibleOverlay(const AccessibleOverlay&) = delete;
-  AccessibleOverlay& operator=(const AccessibleOverlay&) = delete;
-
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = nullptr;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
         IsEqualIID(iid, __uuidof(IAccessible))) {
-      *out = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
+      return Hand(static_cast<IAccessible*>(this), out);
     }
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Refuse(out);
   }
 
   // IDispatch: the platform's.
@@ -161,9 +149,8 @@ class AccessibleOverlay final : public IAccessible {
   }
 
  private:
-  ~AccessibleOverlay() { standard_->Release(); }
+  ~AccessibleOverlay() override { standard_->Release(); }
 
-  std::atomic<ULONG> references_{1};
   IAccessible* standard_;
   SharedOverrides overrides_;
 };

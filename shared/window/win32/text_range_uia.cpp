@@ -1,11 +1,11 @@
 #include "text_range_uia.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "com_object.h"
 #include "text_units.h"
 
 namespace win::win32 {
@@ -43,32 +43,20 @@ void Lower(std::u16string& text) {
     ::CharLowerBuffW(reinterpret_cast<wchar_t*>(text.data()), static_cast<DWORD>(text.size()));
 }
 
-class TextRange final : public uia::ITextRangeProvider {
+class TextRange final : public ComObject<uia::ITextRangeProvider> {
  public:
   TextRange(std::shared_ptr<UiaSubject> subject, IRawElementProviderSimple* element,
             std::size_t start, std::size_t end)
       : subject_(std::move(subject)), element_(element), start_(start), end_(end) {
     element_->AddRef();
   }
-  TextRange(const TextRange&) = delete;
-  TextRange& operator=(const TextRange&) = delete;
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = nullptr;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::kIidTextRangeProvider) ||
         IsEqualIID(iid, kIidOurRange)) {
-      *out = static_cast<uia::ITextRangeProvider*>(this);
-      AddRef();
-      return S_OK;
+      return Hand(static_cast<uia::ITextRangeProvider*>(this), out);
     }
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Refuse(out);
   }
 
   HRESULT STDMETHODCALLTYPE Clone(uia::ITextRangeProvider** result) override {
@@ -329,7 +317,7 @@ class TextRange final : public uia::ITextRangeProvider {
 
 
  private:
-  ~TextRange() { element_->Release(); }
+  ~TextRange() override { element_->Release(); }
 
   // Holds the offsets within the text as it is now; false once the view is gone.
   bool Valid() {
@@ -372,7 +360,6 @@ class TextRange final : public uia::ITextRangeProvider {
     return static_cast<TextRange*>(static_cast<uia::ITextRangeProvider*>(found));
   }
 
-  std::atomic<ULONG> references_{1};
   std::shared_ptr<UiaSubject> subject_;
   IRawElementProviderSimple* element_;
   std::size_t start_;

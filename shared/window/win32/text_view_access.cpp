@@ -1,5 +1,6 @@
 #include "text_view_access.h"
 
+#include "mnemonic.h"
 #include "text_view.h"
 #include "window_text.h"
 
@@ -32,14 +33,7 @@ std::u16string NameFromLabelAbove(::HWND control) {
   wchar_t className[16] = {};
   if (!above || !::GetClassNameW(above, className, 16) || ::lstrcmpiW(className, L"Static") != 0)
     return {};
-  std::u16string name;
-  const std::u16string caption = WindowText(above);
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    // "&&" is one "&"; a lone "&" only marks the access key.
-    if (caption[i] == u'&' && ++i == caption.size()) break;
-    name.push_back(caption[i]);
-  }
-  return name;
+  return ShownCaption(WindowText(above));
 }
 
 }  // namespace win::win32

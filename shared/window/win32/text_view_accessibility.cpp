@@ -1,7 +1,5 @@
 #include "text_view_accessibility.h"
 
-#include <objbase.h>
-
 namespace win::win32 {
 
 namespace {
@@ -16,11 +14,6 @@ TextViewAccessibility::TextViewAccessibility(TextViewAccess access, UiaFunctions
     : subject_(std::make_shared<UiaSubject>()), msaa_(std::make_shared<AccessibleOverrides>()) {
   subject_->access = std::move(access);
   subject_->uia = std::move(uia);
-  // Both kinds of object are handed to other processes through COM, and UI Automation calls the
-  // provider on this thread (the view's) only from a single-threaded apartment.
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  comStarted_ = SUCCEEDED(com);
-
   const std::shared_ptr<UiaSubject> subject = subject_;
   AccessibleOverrides& msaa = *msaa_;
   msaa.role = ROLE_SYSTEM_TEXT;
@@ -57,7 +50,6 @@ TextViewAccessibility::~TextViewAccessibility() {
   // The view's functions go with the view; a client's later call finds `alive` false first.
   subject_->access = TextViewAccess{};
   subject_->access.hwnd = hwnd;
-  if (comStarted_) ::CoUninitialize();
 }
 
 IRawElementProviderSimple* TextViewAccessibility::Provider() {

@@ -40,7 +40,6 @@ class TextViewAccessibility {
   std::shared_ptr<UiaSubject> subject_;
   SharedOverrides msaa_;
   IRawElementProviderSimple* provider_ = nullptr;  // made on the first ask
-  bool comStarted_ = false;
   text::Range toldSelection_;
   std::size_t toldCaret_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "text_view_uia.h"
 
-#include <atomic>
-
+#include "com_object.h"
 #include "text_range_uia.h"
 
 namespace win::win32 {
@@ -24,35 +23,20 @@ void SetBool(VARIANT* result, bool value) {
   result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-class TextViewProvider final : public IRawElementProviderSimple,
-                               public uia::ITextProvider2,
-                               public uia::IValueProvider {
+class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::ITextProvider2,
+                                                uia::IValueProvider> {
  public:
   explicit TextViewProvider(std::shared_ptr<UiaSubject> subject) : subject_(std::move(subject)) {}
-  TextViewProvider(const TextViewProvider&) = delete;
-  TextViewProvider& operator=(const TextViewProvider&) = delete;
-
   // IUnknown, once for the three interfaces.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::kIidRawElementProviderSimple)) {
-      *out = static_cast<IRawElementProviderSimple*>(this);
-    } else if (IsEqualIID(iid, uia::kIidTextProvider) || IsEqualIID(iid, uia::kIidTextProvider2)) {
-      *out = static_cast<uia::ITextProvider2*>(this);
-    } else if (IsEqualIID(iid, uia::kIidValueProvider)) {
-      *out = static_cast<uia::IValueProvider*>(this);
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, uia::kIidRawElementProviderSimple))
+      return Hand(static_cast<IRawElementProviderSimple*>(this), out);
+    if (IsEqualIID(iid, uia::kIidTextProvider) || IsEqualIID(iid, uia::kIidTextProvider2))
+      return Hand(static_cast<uia::ITextProvider2*>(this), out);
+    if (IsEqualIID(iid, uia::kIidValueProvider))
+      return Hand(static_cast<uia::IValueProvider*>(this), out);
+    return Refuse(out);
   }
 
   // IRawElementProviderSimple
@@ -222,13 +206,10 @@ class TextViewProvider final : public IRawElementProviderSimple,
   }
 
  private:
-  ~TextViewProvider() = default;
-
   uia::ITextRangeProvider* Range(std::size_t start, std::size_t end) {
     return NewTextRange(subject_, static_cast<IRawElementProviderSimple*>(this), start, end);
   }
 
-  std::atomic<ULONG> references_{1};
   std::shared_ptr<UiaSubject> subject_;
 };
 

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "com_values.h"
 #include "test_app.h"
 #include "win32/test_access.h"
 #include "win32/text_view.h"
@@ -26,6 +27,8 @@ namespace {
 
 using namespace win::win32;
 using ostiv::test::RunOnBoxOptions;
+using ostiv::test::Self;
+using ostiv::test::Take;
 using ostiv::test::TestApp;
 using ostiv::test::Win32WindowTest;
 using uia::Endpoint;
@@ -51,12 +54,6 @@ struct Ref {
   T* operator->() const { return p; }
   T** Out() { return &p; }
 };
-
-std::u16string Take(BSTR text) {
-  std::u16string result(reinterpret_cast<const char16_t*>(text), ::SysStringLen(text));
-  ::SysFreeString(text);
-  return result;
-}
 
 std::u16string TextOf(ITextRangeProvider* range, int maxLength = -1) {
   BSTR text = nullptr;
@@ -497,13 +494,6 @@ struct MsaaTest : TextViewAccessTest {
     return object;
   }
 };
-
-VARIANT Self() {
-  VARIANT self;
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  return self;
-}
 
 TEST_F(MsaaTest, TheBoxIsANamedTextWithItsValueAndState) {
   // The platform's path alone: the view's own accessibility, as the program makes it.
