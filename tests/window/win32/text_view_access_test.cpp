@@ -593,7 +593,10 @@ TEST_F(MsaaTest, FocusEditsAndCaretMovesSendTheirEvents) {
 
 // The client asks from a thread of its own, as a screen reader asks from its process: the
 // core sends the window WM_GETOBJECT and calls the provider on the window's thread, which
-// meanwhile delivers its messages.
+// meanwhile delivers its messages. Wine 8's client reads an element's own properties only:
+// it has no UiaGetPatternProvider (calling it aborts the process) and answers a pattern's
+// properties (the Value pattern's value) with E_NOTIMPL, so the patterns are read through
+// their interfaces above.
 TEST_F(TextViewAccessTest, TheSystemsClientReadsTheElement) {
   win::TextBoxOptions options = RunOnBoxOptions();
   box = win::AddTextBox(window, options);
