@@ -51,9 +51,11 @@ void ServeLabelAccessibility(LabelState& label) {
 
 void ForgetLabelAccessibility(LabelState& label) {
   if (label.accessibility) *label.accessibility = AccessibleOverrides{};
+  // The record may go before its window: the window goes back to the platform's procedure.
   if (::IsWindow(label.hwnd) &&
       ::GetWindowLongPtrW(label.hwnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&label)) {
     ::SetWindowLongPtrW(label.hwnd, GWLP_USERDATA, 0);
+    ::SetWindowLongPtrW(label.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(label.platformProc));
   }
 }
 
