@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com_values.h"
+#include "keys.h"
 #include "test_app.h"
 #include "win32/test_access.h"
 #include "win32/text_view.h"
@@ -463,6 +464,17 @@ TEST_F(TextViewAccessTest, EditsMovesAndFocusAreAnnounced) {
   core.events.clear();
   ::SendMessageW(view, EM_SETSEL, 3, 3);
   EXPECT_TRUE(core.events.empty()) << "nothing moved";
+  // The keys as the user presses them: Ctrl+Right, then End, each moves the caret once.
+  for (const UINT key : {VK_RIGHT, VK_END}) {
+    ostiv::test::HeldKeys held(key == VK_RIGHT ? std::initializer_list<BYTE>{VK_CONTROL}
+                                               : std::initializer_list<BYTE>{});
+    ostiv::test::PostKey(view, key);
+    win::ProcessPendingEvents(TestApp());
+  }
+  EXPECT_EQ(core.events, (std::vector<EVENTID>{uia::kTextSelectionChangedEvent,
+                                               uia::kTextSelectionChangedEvent}));
+  EXPECT_EQ(win::Selection(box).start, 11u);
+  core.events.clear();
   ::SendMessageW(view, WM_CHAR, L'x', 1);
   EXPECT_EQ(core.events, (std::vector<EVENTID>{uia::kTextChangedEvent,
                                                uia::kTextSelectionChangedEvent}));
