@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <utility>
 
 #include "app_state.h"
@@ -64,7 +66,9 @@ void AppDeleter::operator()(App* app) const {
     delete window;
   }
   if (app->postWindow) ::DestroyWindow(app->postWindow);
+  const bool comStarted = app->comStarted;
   delete app;
+  if (comStarted) ::CoUninitialize();
 }
 
 AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
@@ -83,6 +87,9 @@ AppPtr StartApp(int& argc, char** argv, const AppInfo& info) {
     dpiAware();
   }
   app->dpi = ScreenDpi();
+  // Screen readers get the controls' objects through COM (MSAA and UI Automation alike), and
+  // UI Automation calls them on this thread only from a single-threaded apartment.
+  app->comStarted = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   app->postWindow = CreatePostWindow(*app);
   return app;
 }

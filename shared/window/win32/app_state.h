@@ -27,6 +27,8 @@ struct App {
   int loopDepth = 0;
   // Receives the messages that run Post's calls, in the order they were posted.
   ::HWND postWindow = nullptr;
+  // The thread joined a single-threaded COM apartment when the App started; it leaves it last.
+  bool comStarted = false;
   std::deque<std::function<void()>> posted;
   win32::FontCache fonts;
 };

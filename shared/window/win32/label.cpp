@@ -4,6 +4,7 @@
 
 #include "app_state.h"
 #include "fonts.h"
+#include "label_accessibility.h"
 #include "mnemonic.h"
 #include "twips.h"
 #include "window_text.h"
@@ -40,6 +41,7 @@ LabelState* LabelOf(Label* label) { return static_cast<LabelState*>(label); }
 const LabelState* LabelOf(const Label* label) { return static_cast<const LabelState*>(label); }
 
 LabelState::~LabelState() {
+  ForgetLabelAccessibility(*this);
   if (backBrush) ::DeleteObject(backBrush);
 }
 
@@ -137,6 +139,7 @@ Label* AddLabel(Window* window, const LabelOptions& options) {
     state->backBrush = ::CreateSolidBrush(
         RGB(options.backColor->red, options.backColor->green, options.backColor->blue));
   }
+  win32::ServeLabelAccessibility(*state);
   state->font = window->app->fonts.Get(options.font, window->app->dpi);
   win32::ApplyFont(state->hwnd, state->font);
   state->ApplyCaption();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "control_state.h"
+#include "msaa_overlay.h"
 
 namespace win::win32 {
 
@@ -19,6 +20,8 @@ struct LabelState final : Label, ControlState {
   HFONT font = nullptr;        // owned by the App's font cache
   // Each new caption is announced as a live region's change.
   bool liveStatus = false;
+  WNDPROC platformProc = nullptr;  // the control's own procedure, under ours
+  SharedOverrides accessibility;   // what a clickable label tells screen readers
 
   ~LabelState() override;
   void AfterMove() override;

@@ -19,4 +19,13 @@ wchar_t AccessKey(std::u16string_view caption) {
   return 0;
 }
 
+std::u16string ShownCaption(std::u16string_view caption) {
+  std::u16string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && ++i == caption.size()) break;
+    shown.push_back(caption[i]);
+  }
+  return shown;
+}
+
 }  // namespace win::win32

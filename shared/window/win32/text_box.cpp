@@ -9,6 +9,7 @@
 
 #include "app_state.h"
 #include "fonts.h"
+#include "text_view_accessibility.h"
 #include "window_text.h"
 
 namespace win::win32 {
@@ -149,6 +150,15 @@ TextBox* AddTextBox(Window* window, const TextBoxOptions& options) {
                                      WS_EX_CLIENTEDGE, options.rect);
     if (!state->hwnd) throw std::bad_alloc();
     state->view->Attach(state->hwnd);
+    // Named as screen readers name the platform's boxes: by the name given, else by the label.
+    const win32::TextBoxState* named = state.get();
+    state->view->SetAccessibility(std::make_unique<win32::TextViewAccessibility>(
+        win32::AccessTo(*state->view,
+                        [named] {
+                          return named->accessibleNameSet ? named->accessibleName
+                                                          : win32::NameFromLabelAbove(named->hwnd);
+                        }),
+        win32::SystemUiaFunctions()));
     win32::ApplyFont(state->hwnd, window->app->fonts.Get(options.font, window->app->dpi));
     TextBox* box = win32::AttachToWindow(window, std::move(state));
     SetText(box, options.text);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "text_view_accessibility.h"
 #include "window/clipboard.h"
 #include "window/platform_error.h"
 
@@ -123,6 +124,7 @@ LRESULT CALLBACK TextView::Proc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM
   if (!view) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    view->accessibility_.reset();
     view->hwnd_ = nullptr;
     view->balloon_ = nullptr;  // a child popup of ours: already gone
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
@@ -403,13 +405,16 @@ void TextView::EnsureCaretVisible() {
   PlaceCaret();
 }
 
-POINT TextView::CaretPoint() {
-  const text::LineColumn at = buffer_.Position(caret_);
+POINT TextView::CaretPoint() { return PointOf(caret_); }
+
+POINT TextView::PointOf(std::size_t offset) {
+  const text::LineColumn at = buffer_.Position(offset);
   return {ClampToInt(static_cast<long long>(kMarginX) - scrollX_ + X(at.line, at.column)),
           LineTop(at.line)};
 }
 
 void TextView::PlaceCaret() {
+  if (accessibility_) accessibility_->SelectionMayHaveChanged();
   if (!focused_ || !hwnd_) return;
   const POINT at = CaretPoint();
   ::SetCaretPos(at.x, at.y);
@@ -419,6 +424,12 @@ std::size_t TextView::OffsetAt(POINT point) {
   const std::size_t line = LineAtY(point.y);
   const std::size_t column = ColumnAt(line, point.x - (kMarginX - scrollX_));
   return text_view::SnapToStop(buffer_, buffer_.LineStart(line) + column);
+}
+
+void TextView::ScrollToLine(std::size_t line) { ScrollTo(line, scrollX_); }
+
+void TextView::SetAccessibility(std::unique_ptr<TextViewAccessibility> accessibility) {
+  accessibility_ = std::move(accessibility);
 }
 
 // ---- the document -------------------------------------------------------------------------
@@ -435,6 +446,7 @@ void TextView::Load(text::TextBuffer buffer) {
   scrollX_ = 0;
   UpdateScrollBars();
   if (!hwnd_) return;
+  if (accessibility_) accessibility_->TextChanged();
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   PlaceCaret();
   ::SendMessageW(::GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hwnd_), EN_CHANGE),
@@ -488,6 +500,7 @@ text::Range TextView::Edit(text::Range range, std::u16string_view text, text::Ed
 
 void TextView::AfterEdit() {
   if (!hwnd_) return;
+  if (accessibility_) accessibility_->TextChanged();
   UpdateScrollBars();
   ScrollTo(firstLine_, scrollX_);  // the document may have become shorter
   ::InvalidateRect(hwnd_, nullptr, FALSE);
@@ -544,6 +557,7 @@ void TextView::SetReadOnly(bool readOnly) {
   const LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
   ::SetWindowLongPtrW(hwnd_, GWL_STYLE, readOnly ? style | ES_READONLY : style & ~ES_READONLY);
   ::InvalidateRect(hwnd_, nullptr, FALSE);
+  if (accessibility_) accessibility_->ReadOnlyChanged();
 }
 
 // ---- the clipboard ------------------------------------------------------------------------
@@ -1072,6 +1086,7 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::CreateCaret(hwnd_, nullptr, kCaretWidth, lineHeight_);
       PlaceCaret();
       ::ShowCaret(hwnd_);
+      if (accessibility_) accessibility_->FocusGained();
       return 0;
     case WM_KILLFOCUS:
       focused_ = false;
@@ -1155,6 +1170,11 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kBalloonTimer) HideBalloon();
       return 0;
+    case WM_GETOBJECT:
+      if (accessibility_) {
+        if (const auto answer = accessibility_->OnGetObject(wParam, lParam)) return *answer;
+      }
+      break;
 
     // What other code and other programs read and drive a text box with.
     case WM_GETTEXTLENGTH:

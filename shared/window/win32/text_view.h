@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@
 #include "window/controls.h"
 
 namespace win::win32 {
+
+class TextViewAccessibility;
 
 inline constexpr wchar_t kTextViewClass[] = L"OstivTextView";
 
@@ -67,6 +70,13 @@ class TextView {
   // The caret's place in the client area, in pixels: its top left.
   POINT CaretPoint();
   std::size_t OffsetAt(POINT point);
+
+  // For screen readers (text_view_access.h).
+  std::size_t Caret() const { return caret_; }
+  POINT PointOf(std::size_t offset);
+  int LineHeight() const { return lineHeight_; }
+  void ScrollToLine(std::size_t line);
+  void SetAccessibility(std::unique_ptr<TextViewAccessibility> accessibility);
 
  private:
   enum class CellKind { Text, Tab, Placeholder };
@@ -176,6 +186,8 @@ class TextView {
   bool selectingWords_ = false;
   text::Range clickedWord_;
   ::HWND balloon_ = nullptr;
+  // Last, so that it goes first: it may still ask the view while it lets go of its clients.
+  std::unique_ptr<TextViewAccessibility> accessibility_;
 };
 
 // The view behind a window of the class; null for any other window.

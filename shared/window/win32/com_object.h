@@ -1,0 +1,43 @@
+#pragma once
+// Reference counting for the objects of ours that COM clients hold (screen readers, the UI
+// Automation core): deleted when the last reference goes, whichever thread lets go of it.
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace win::win32 {
+
+template <typename... Interfaces>
+class ComObject : public Interfaces... {
+ public:
+  ComObject() = default;
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~ComObject() = default;
+
+  // QueryInterface's answers: the interface with a reference for the caller, or none.
+  HRESULT Hand(void* found, void** out) {
+    *out = found;
+    AddRef();
+    return S_OK;
+  }
+  static HRESULT Refuse(void** out) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};  // the creator's
+};
+
+}  // namespace win::win32
