@@ -1,0 +1,226 @@
+// What the user does while Open, Save or Print works in the background, with the real long-work
+// runner: every other command and all typing is refused with a visible sign, and a close request
+// (close box, F4, the Quit label) is kept until the command has ended, which then closes the
+// window without touching a control that is gone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "document/charset.h"
+#include "form1_fixture.h"
+#include "window/long_work.h"
+
+namespace editor::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The refusal note of the progress dialog, when one shows it.
+bool RefusalShown() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isVisible()) continue;
+    const auto* note = top->findChild<QLabel*>(QStringLiteral("refused"));
+    if (note && note->isVisible()) return true;
+  }
+  return false;
+}
+
+enum class Slow { Open, Save, Print };
+
+struct WhileWorking : Form1Test {
+  QTemporaryDir dir;
+  fs::path folder = dir.path().toStdString();
+  fs::path source = folder / "source.txt";
+  fs::path target = folder / "target.txt";
+
+  // Set by the test: what the user does on the window thread while the slow part runs; the
+  // work waits for it (10 s at most) before it does its own.
+  std::function<void()> meanwhile;
+  bool closedMeanwhile = false;
+  bool refusalSeen = false;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    std::ofstream(source, std::ios::binary) << "from the file\n";
+    services.longWork = [this](win::Window* owner, std::u16string_view what,
+                               const std::function<void(const win::ProgressReport&)>& work) {
+      std::atomic<bool> done{false};
+      QTimer act;
+      act.setSingleShot(true);
+      QObject::connect(&act, &QTimer::timeout, [&] {
+        if (meanwhile) meanwhile();
+        DeliverPendingEvents();
+        closedMeanwhile = closed;
+        refusalSeen = RefusalShown();
+        done = true;
+      });
+      act.start(20);
+      win::RunLongWork(owner, what, [&](const win::ProgressReport& report) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!done && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(5ms);
+        work(report);
+      });
+    };
+    Create();
+    form->charset = Utf8Charset();
+    win::SetText(form->Text1, u"the user's text");
+  }
+
+  void Run(Slow slow) {
+    switch (slow) {
+      case Slow::Open:
+        openAnswers.push_back(source.u16string());
+        Trigger(form->mnuopen);
+        break;
+      case Slow::Save:
+        saveAnswers.push_back(target.u16string());
+        Trigger(form->mnufs);
+        break;
+      case Slow::Print:
+        Trigger(form->mnufp);
+        break;
+    }
+    DeliverPendingEvents();
+  }
+
+  // What the command did, checked while the window is still there.
+  void ExpectDone(Slow slow) {
+    switch (slow) {
+      case Slow::Open:
+        EXPECT_EQ(Text(), u"from the file");
+        EXPECT_EQ(Status(), u"File opened");
+        break;
+      case Slow::Save:
+        EXPECT_EQ(ReadBytes(target), "the user's text\r\n");
+        EXPECT_EQ(Status(), u"File Saved");
+        break;
+      case Slow::Print:
+        ASSERT_EQ(printerCalls.size(), 3u);
+        EXPECT_EQ(printerCalls[0].text, u"the user's text");
+        break;
+    }
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = win::test::WidgetOf(form->window);
+    QTest::keyClick(target, key, modifiers);
+  }
+};
+
+const char* Name(Slow slow) {
+  return slow == Slow::Open ? "Open" : slow == Slow::Save ? "Save" : "Print";
+}
+
+TEST_F(WhileWorking, EveryOtherCommandAndTypingIsRefusedWithASign) {
+  struct Attempt {
+    const char* name;
+    std::function<void(WhileWorking&)> act;
+  };
+  const Attempt attempts[] = {
+      {"typing", [](WhileWorking&) { QTest::keyClicks(QApplication::focusWidget(), "xy"); }},
+      {"Ctrl+V",
+       [](WhileWorking& t) {
+         t.form->services.clipboard.setText(u"pasted");
+         t.Key(Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"Ctrl+N", [](WhileWorking& t) { t.Key(Qt::Key_N, Qt::ControlModifier); }},
+      // The dialog would show: the fake chooser has no answer queued and fails the test.
+      {"Ctrl+O", [](WhileWorking& t) { t.Key(Qt::Key_O, Qt::ControlModifier); }},
+      {"Ctrl+Z", [](WhileWorking& t) { t.Key(Qt::Key_Z, Qt::ControlModifier); }},
+      {"About label",
+       [](WhileWorking& t) {
+         QTest::mouseClick(win::test::WidgetOf(t.form->Label2), Qt::LeftButton);
+       }},
+  };
+  for (const Slow slow : {Slow::Open, Slow::Save, Slow::Print}) {
+    for (const Attempt& attempt : attempts) {
+      SCOPED_TRACE(std::string(Name(slow)) + ", " + attempt.name);
+      win::CloseWindow(form->window);
+      printerCalls.clear();
+      closed = false;
+      Create();
+      form->charset = Utf8Charset();
+      win::SetText(form->Text1, u"the user's text");
+      win::SetFocus(form->Text1);
+      meanwhile = [&] { attempt.act(*this); };
+      refusalSeen = false;
+      Run(slow);
+      EXPECT_TRUE(refusalSeen) << "no sign that it was refused";
+      ExpectDone(slow);
+      EXPECT_EQ(win::Caption(form->Label3), u"") << "the About label's command ran";
+      EXPECT_TRUE(errors.empty());
+      EXPECT_FALSE(closed);
+    }
+  }
+}
+
+TEST_F(WhileWorking, ACloseRequestIsKeptUntilTheCommandHasEnded) {
+  struct Request {
+    const char* name;
+    std::function<void(WhileWorking&)> act;
+  };
+  const Request requests[] = {
+      {"F4", [](WhileWorking& t) { t.Key(Qt::Key_F4); }},
+      {"Quit label",
+       [](WhileWorking& t) {
+         QTest::mouseClick(win::test::WidgetOf(t.form->Label1), Qt::LeftButton);
+       }},
+      {"close box", [](WhileWorking& t) { win::test::WidgetOf(t.form->window)->close(); }},
+  };
+  for (const Slow slow : {Slow::Open, Slow::Save, Slow::Print}) {
+    for (const Request& request : requests) {
+      SCOPED_TRACE(std::string(Name(slow)) + ", " + request.name);
+      if (!closed) win::CloseWindow(form->window);
+      fs::remove(target);
+      printerCalls.clear();
+      closed = false;
+      Create();
+      form->charset = Utf8Charset();
+      win::SetText(form->Text1, u"the user's text");
+      meanwhile = [&] { request.act(*this); };
+      bool doneBeforeClose = false;
+      win::OnDestroyed(form->window, [&] {
+        // Runs as the window goes: the command's work must be complete by then.
+        switch (slow) {
+          case Slow::Open:
+            doneBeforeClose = Status() == u"File opened";
+            break;
+          case Slow::Save:
+            doneBeforeClose = Status() == u"File Saved";
+            break;
+          case Slow::Print:
+            doneBeforeClose = printerCalls.size() == 3;
+            break;
+        }
+      });
+      Run(slow);
+      EXPECT_FALSE(closedMeanwhile) << "the window went while the command worked";
+      EXPECT_TRUE(closed) << "the close request was not carried out afterwards";
+      EXPECT_TRUE(doneBeforeClose) << "the command did not finish before the window closed";
+      EXPECT_TRUE(errors.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace editor::test
