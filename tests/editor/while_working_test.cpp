@@ -4,6 +4,8 @@
 // window without touching a control that is gone.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -11,6 +13,8 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "address_space.h"
 #include "document/charset.h"
 #include "form1_fixture.h"
 #include "window/long_work.h"
@@ -219,6 +224,53 @@ TEST_F(WhileWorking, ACloseRequestIsKeptUntilTheCommandHasEnded) {
       EXPECT_TRUE(doneBeforeClose) << "the command did not finish before the window closed";
       EXPECT_TRUE(errors.empty());
     }
+  }
+}
+
+// No thread for the slow part (pthread_create fails with EAGAIN, as under `prlimit --nproc`):
+// in a child process that may start no further thread, each command shows error 7 and the
+// text and the status line stay as they were. The limit does not bind root, whom CI runs as, so
+// a child running as root first becomes the user nobody; its folder goes before, as it can no
+// longer remove it then, and nothing may need it.
+TEST_F(WhileWorking, NoThreadForTheWorkIsAMessageAndTheTextStays) {
+  if (ostiv::test::kUnderSanitizer) {
+    GTEST_SKIP() << "a sanitizer starts threads of its own";
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  services.longWork = win::RunLongWork;
+  for (const Slow slow : {Slow::Open, Slow::Save, Slow::Print}) {
+    SCOPED_TRACE(Name(slow));
+    EXPECT_EXIT(
+        {
+          bool reported = false;
+          bool kept = false;
+          try {
+            win::CloseWindow(form->window);
+            closed = false;
+            Create();
+            win::SetText(form->Text1, u"the user's text");
+            win::SetCaption(form->Label4, u"File opened");
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+            constexpr uid_t kNobody = 65534;
+            if (geteuid() == 0 && (setresgid(kNobody, kNobody, kNobody) != 0 ||
+                                   setresuid(kNobody, kNobody, kNobody) != 0)) {
+              std::_Exit(2);
+            }
+            const rlimit none{};
+            if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(3);
+            Run(slow);
+            reported = errors.size() == 1 && errors[0].number == 7;
+            kept = Text() == u"the user's text" && Status() == u"File opened" &&
+                   printerCalls.empty() && !closed;
+          } catch (...) {
+            // What would have ended the program.
+            std::fprintf(stderr, "escaped an exception\n");
+          }
+          std::fprintf(stderr, "reported=%d kept=%d\n", reported, kept);
+          std::_Exit(reported && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "reported=1 kept=1");
   }
 }
 
