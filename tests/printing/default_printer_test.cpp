@@ -383,6 +383,61 @@ std::string InternalError(std::string_view request) {
          std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
 }
 
+// An IPP answer to CUPS-Get-Default that names the queue OstivTest, to the request it answers.
+std::string NamesItsDefault(std::string_view request) {
+  std::string ipp{'\x02', '\x00', '\x00', '\x00'};
+  ipp += request.size() >= 8 ? std::string(request.substr(4, 4)) : std::string(4, '\0');
+  ipp += '\x01';  // operation attributes
+  const auto attribute = [&ipp](char tag, std::string_view name, std::string_view value) {
+    ipp += tag;
+    ipp += static_cast<char>(name.size() >> 8);
+    ipp += static_cast<char>(name.size() & 0xFF);
+    ipp += name;
+    ipp += static_cast<char>(value.size() >> 8);
+    ipp += static_cast<char>(value.size() & 0xFF);
+    ipp += value;
+  };
+  attribute('\x47', "attributes-charset", "utf-8");
+  attribute('\x48', "attributes-natural-language", "en");
+  ipp += '\x04';  // printer attributes
+  attribute('\x42', "printer-name", kTestQueueName);
+  ipp += '\x03';
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+         std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
+}
+
+// A server that names its default, then answers every further request badly: the message must
+// blame the server, not the toolkit's print support, and garbage is not silence.
+TEST(DefaultPrinter, AServerThatFailsAfterNamingItsDefaultIsBlamedForIt) {
+  struct Case {
+    const char* name;
+    std::string later;  // what every request after the first gets; empty: the line is closed
+  };
+  const Case cases[] = {
+      {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
+      {"closed", ""},
+      {"garbage", "\x17\x03\x01 not HTTP at all\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int requests = 0;
+    ScriptedPrintServer server([&](std::string_view request) {
+      return requests++ == 0 ? NamesItsDefault(request) : c.later;
+    });
+    win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+    printer.print(u"lost");
+    const std::string description = Narrow(EndDocError(printer).description);
+    EXPECT_THAT(description, ::testing::Not(HasSubstr("toolkit")));
+    EXPECT_THAT(description, HasSubstr(server.socket().string()));
+  }
+  // Garbage as the very first answer is an answer, however bad.
+  ScriptedPrintServer garbage(
+      [](std::string_view) { return std::string("\x17\x03\x01 not HTTP at all\r\n\r\n"); });
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  printer.print(u"lost");
+  EXPECT_THAT(Narrow(EndDocError(printer).description), ::testing::Not(HasSubstr("did not answer")));
+}
+
 struct NoDefaultCase {
   const char* name;
   ServerState state;

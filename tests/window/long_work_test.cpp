@@ -127,7 +127,6 @@ TEST_F(LongWork, QuickWorkShowsNoDialog) {
 TEST_F(LongWork, WhatTheWorkThrowsReachesTheCaller) {
   try {
     win::RunLongWork(window, u"Failing", [](const win::ProgressReport&) {
-      std::this_thread::sleep_for(20ms);
       throw win::PlatformError{61, u"Disk full"};
     });
     ADD_FAILURE() << "nothing thrown";

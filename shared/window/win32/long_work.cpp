@@ -167,7 +167,6 @@ InputVerdict Judge(MSG& message, ::HWND progress) {
       return InputVerdict::Refuse;
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL:
       // Pointing and scrolling change nothing the work reads.
       return InputVerdict::Deliver;
     default:

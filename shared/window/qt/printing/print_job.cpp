@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -36,21 +38,77 @@ PlatformError LookupFailed(const QString& reason) {
 // of its requests to a server that accepts and never answers, and freezes the window that long.
 // Returns the queue's name, empty when the server has no default (a user's own default in
 // lpoptions may still name one).
-QString AskServerForItsDefault() {
-  constexpr int kConnectMilliseconds = 5000;
-  constexpr double kAnswerSeconds = 10;
-  const QString server = QString::fromLocal8Bit(cupsServer());
+constexpr int kConnectMilliseconds = 5000;
+constexpr double kAnswerSeconds = 10;
+
+// One request on a connection of our own, with the waits above. Null when the server could not
+// be reached (no connection) or gave no IPP answer; `answer` then says how the HTTP side went,
+// and `silent` whether the whole wait passed without one.
+ipp_t* AskServer(ipp_t* request, const char* resource, http_status_t& answer, bool& reached,
+                 bool& silent) {
+  const auto start = std::chrono::steady_clock::now();
   http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                     1, kConnectMilliseconds, nullptr);
-  if (!connection)
-    throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" cannot be reached").arg(server));
+  reached = connection != nullptr;
+  if (!connection) {
+    ippDelete(request);
+    return nullptr;
+  }
   httpSetTimeout(connection, kAnswerSeconds, nullptr, nullptr);
+  ipp_t* response = cupsDoRequest(connection, request, resource);
+  answer = httpGetStatus(connection);
+  httpClose(connection);
+  silent = std::chrono::steady_clock::now() - start >=
+           std::chrono::duration<double>(kAnswerSeconds * 0.9);
+  return response;
+}
+
+// The server named `name` as its default, but the toolkit's lookup did not find it: whether the
+// server still answers for that queue tells which of the two is at fault.
+void BlameTheServerIfItFailsOn(const QString& name) {
+  const QString server = QString::fromLocal8Bit(cupsServer());
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  const QByteArray uri = QStringLiteral("ipp://localhost/printers/%1").arg(name).toUtf8();
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "printer-name");
+  http_status_t answer = HTTP_STATUS_NONE;
+  bool reached = false;
+  bool silent = false;
+  ipp_t* response = AskServer(request, "/", answer, reached, silent);
+  QString reason;
+  if (!reached) {
+    reason = QStringLiteral("it can no longer be reached");
+  } else if (!response && silent) {
+    reason = QStringLiteral("it stopped answering");
+  } else if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
+    reason = QStringLiteral("HTTP %1 %2")
+                 .arg(static_cast<int>(answer))
+                 .arg(QString::fromUtf8(httpStatus(answer)));
+  } else if (!response) {
+    reason = QStringLiteral("its answer was not a print server's: %1")
+                 .arg(QString::fromUtf8(cupsLastErrorString()));
+  } else if (ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    reason = QString::fromUtf8(ippErrorString(ippGetStatusCode(response)));
+  }
+  ippDelete(response);
+  if (reason.isEmpty()) return;
+  throw LookupFailed(
+      QStringLiteral("the print server \"%1\" named \"%2\" but then failed to describe it (%3)")
+          .arg(server, name, reason));
+}
+
+QString AskServerForItsDefault() {
+  const QString server = QString::fromLocal8Bit(cupsServer());
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "printer-name");
-  ipp_t* response = cupsDoRequest(connection, request, "/");
-  const http_status_t answer = httpGetStatus(connection);
-  httpClose(connection);
+  http_status_t answer = HTTP_STATUS_NONE;
+  bool reached = false;
+  bool silent = false;
+  ipp_t* response = AskServer(request, "/", answer, reached, silent);
+  if (!reached)
+    throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" cannot be reached").arg(server));
   if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
     // A proxy or an access rule that turns us away: the server did answer, and may well have
     // a default that we are not allowed to see.
@@ -59,8 +117,14 @@ QString AskServerForItsDefault() {
                            .arg(static_cast<int>(answer))
                            .arg(QString::fromUtf8(httpStatus(answer))));
   }
-  if (!response)
+  if (!response && silent)
     throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" did not answer").arg(server));
+  if (!response) {
+    // Something came back, or the line was closed, well before the wait was over.
+    throw LookupFailed(
+        QStringLiteral("the print server \"%1\" gave an answer that is not a print server's (%2)")
+            .arg(server, QString::fromUtf8(cupsLastErrorString())));
+  }
   // Not found is how the server says it has no default; any other failure is its own.
   const ipp_status_t status = ippGetStatusCode(response);
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
@@ -85,8 +149,9 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
   const QString serverDefault = AskServerForItsDefault();
   const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
   if (queue.isNull() && !serverDefault.isEmpty()) {
-    // The server names a default that Qt does not see, most likely for want of its CUPS print
-    // support plugin.
+    BlameTheServerIfItFailsOn(serverDefault);
+    // The server names a default and describes it, but Qt does not see it, most likely for want
+    // of its CUPS print support plugin.
     throw PrinterError(
         QStringLiteral("Printer error: the default printer \"%1\" cannot be reached through the "
                        "toolkit's print support.")
