@@ -1,5 +1,5 @@
-// Long work under Wine and the keyboard: the window keeps the focus it had, straight after a
-// file dialog as at any time, and keys typed into its text box meanwhile are refused with the
+// Long work under Wine and the keyboard: the window gets the focus back straight after a modal
+// dialog that it owned, as after the file dialog of Open or Save, and keys typed into its text box meanwhile are refused with the
 // progress box's note rather than dropped without a word.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -55,6 +55,18 @@ TEST_F(LongWorkFocus, TheWindowKeepsTheKeyboardAndRefusesTypingWithANote) {
   ASSERT_TRUE(ostiv::test::DeliverUntil([&] { return ::GetFocus() == edit; }));
   const DWORD windowThread = ::GetCurrentThreadId();
 
+  // A modal dialog owned by the window, as the file dialog of Open and Save is: the owner is
+  // disabled under it, then enabled as it goes, and the work starts straight after.
+  const HWND dialog = ::CreateWindowExW(WS_EX_DLGMODALFRAME, L"STATIC", L"Dialog",
+                                        WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300, 200,
+                                        Handle(), nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  ::EnableWindow(Handle(), FALSE);
+  ::SetForegroundWindow(dialog);
+  ASSERT_TRUE(ostiv::test::DeliverUntil([&] { return ::GetActiveWindow() == dialog; }));
+  ::EnableWindow(Handle(), TRUE);
+  ::DestroyWindow(dialog);
+
   std::atomic<bool> typed{false};
   std::atomic<bool> noteSeen{false};
   win::Post(ostiv::test::TestApp(), [&] {
@@ -72,9 +84,10 @@ TEST_F(LongWorkFocus, TheWindowKeepsTheKeyboardAndRefusesTypingWithANote) {
 
   EXPECT_TRUE(noteSeen) << "the typed key was dropped without a sign";
   EXPECT_EQ(win::Text(box), u"kept");
-  // At once: no click, and no waiting for the window manager.
-  EXPECT_EQ(::GetFocus(), edit) << "the box lost the keyboard to the long work";
-  EXPECT_EQ(::GetActiveWindow(), Handle());
+  // Without a click: the window manager hands the activation back on its own time.
+  EXPECT_TRUE(ostiv::test::DeliverUntil(
+      [&] { return ::GetActiveWindow() == Handle() && ::GetFocus() == edit; }))
+      << "the box lost the keyboard to the long work";
   ostiv::test::PostKey(edit, 'A');
   win::ProcessPendingEvents(ostiv::test::TestApp());
   EXPECT_EQ(win::Text(box), u"akept") << "the box takes keys again";
