@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,7 +67,8 @@ struct WhileWorking : Form1Test {
     ASSERT_TRUE(dir.isValid());
     std::ofstream(source, std::ios::binary) << "from the file\n";
     services.longWork = [this](win::Window* owner, std::u16string_view what,
-                               const std::function<void(const win::ProgressReport&)>& work) {
+                               const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>& cancel) {
       std::atomic<bool> done{false};
       QTimer act;
       act.setSingleShot(true);
@@ -78,12 +80,15 @@ struct WhileWorking : Form1Test {
         done = true;
       });
       act.start(20);
-      win::RunLongWork(owner, what, [&](const win::ProgressReport& report) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!done && std::chrono::steady_clock::now() < deadline)
-          std::this_thread::sleep_for(5ms);
-        work(report);
-      });
+      win::RunLongWork(
+          owner, what,
+          [&](const win::ProgressReport& report) {
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (!done && std::chrono::steady_clock::now() < deadline)
+              std::this_thread::sleep_for(5ms);
+            work(report);
+          },
+          cancel);
     };
     Create();
     form->charset = Utf8Charset();
@@ -225,6 +230,41 @@ TEST_F(WhileWorking, ACloseRequestIsKeptUntilTheCommandHasEnded) {
       EXPECT_TRUE(errors.empty());
     }
   }
+}
+
+// Print offers Cancel in its progress dialog: pressed, it asks the printer to stop, the dialog
+// says so, and a cancelled job shows no error.
+TEST_F(WhileWorking, PrintsProgressDialogCancelsTheJob) {
+  std::atomic<bool> cancelled{false};
+  form->services.printer.cancel = [&] { cancelled = true; };
+  form->services.printer.endDoc = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!cancelled && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    if (cancelled) throw win::PrintCancelled{};
+  };
+  QString saidAfterCancel;
+  QTimer presser;
+  QObject::connect(&presser, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      for (QPushButton* button : top->findChildren<QPushButton*>()) {
+        if (button->text() != QStringLiteral("Cancel") || !button->isEnabled()) continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (const auto* label = button->window()->findChild<QLabel*>()) {
+          saidAfterCancel = label->text();
+        }
+      }
+    }
+  });
+  presser.start(20);
+  win::SetCaption(form->Label4, u"File opened");
+  Run(Slow::Print);
+  EXPECT_TRUE(cancelled) << "no Cancel in the progress dialog, or it did not reach the printer";
+  EXPECT_EQ(saidAfterCancel.toStdU16String(), win::kCancellingWork);
+  EXPECT_TRUE(errors.empty()) << "a cancelled job was reported as an error";
+  EXPECT_EQ(Status(), u"File opened");
+  EXPECT_EQ(Text(), u"the user's text");
 }
 
 // No thread for the slow part (pthread_create fails with EAGAIN, as under `prlimit --nproc`):

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -436,6 +438,75 @@ TEST(DefaultPrinter, AServerThatFailsAfterNamingItsDefaultIsBlamedForIt) {
   win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"lost");
   EXPECT_THAT(Narrow(EndDocError(printer).description), ::testing::Not(HasSubstr("did not answer")));
+}
+
+using Delivery = ScriptedPrintServer::Delivery;
+
+// Hostile servers that would hold the job for minutes: each wait for the server is bounded, and
+// the message says the server did not answer.
+TEST(DefaultPrinter, AServerThatDribblesOrHangsIsGivenUpOnWithinSeconds) {
+  struct Case {
+    const char* name;
+    ScriptedPrintServer::ScriptedReply reply;
+  };
+  const std::string headers =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 4000\r\n\r\n";
+  const Case cases[] = {
+      // HTTP 200, then a byte every 3 s: each byte starts libcups's own wait afresh.
+      {"Trickling",
+       [&](std::string_view, int) {
+         return Delivery{headers + std::string(4000, '\x01'), std::chrono::seconds(3),
+                         headers.size()};
+       }},
+      {"HangingAfterNamingItsDefault",
+       [](std::string_view request, int index) {
+         return index == 0 ? Delivery{NamesItsDefault(request)} : Delivery{{}, {}, 0, true};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrintServer server(c.reply);
+    win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+    printer.print(u"lost");
+    const auto start = std::chrono::steady_clock::now();
+    const win::PlatformError error = EndDocError(printer);
+    // A bound against holding the job for minutes, far above the waits themselves.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(error.number, win::kNoDefaultPrinterErrorNumber);
+    EXPECT_THAT(Narrow(error.description), HasSubstr(server.socket().string()));
+    EXPECT_THAT(Narrow(error.description), ::testing::AnyOf(HasSubstr("did not answer"),
+                                                           HasSubstr("stopped answering")));
+  }
+}
+
+// Cancel, from another thread, stops a job that waits for a server which never answers: endDoc
+// throws PrintCancelled, and the next document is not cancelled with it.
+TEST(DefaultPrinter, CancelStopsAJobThatWaitsForTheServer) {
+  std::atomic<bool> asked{false};
+  ScriptedPrintServer server([&](std::string_view, int) {
+    asked = true;
+    return Delivery{{}, {}, 0, true};
+  });
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  printer.print(u"cancelled");
+  bool cancelled = false;
+  std::thread job([&] {
+    try {
+      printer.endDoc();
+    } catch (const win::PrintCancelled&) {
+      cancelled = true;
+    } catch (...) {
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!asked && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(asked) << "the job never asked the server";
+  printer.cancel();
+  job.join();
+  EXPECT_TRUE(cancelled) << "endDoc did not end as cancelled";
+  EXPECT_NO_THROW(printer.endDoc()) << "the cancel carried over to the next document";
 }
 
 struct NoDefaultCase {

@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <atomic>
@@ -120,9 +121,22 @@ class InputBlock final : public QObject {
 
 constexpr int kBarSteps = 1000;
 
-QDialog* MakeProgressDialog(Window* owner, const QString& what) {
-  auto* dialog =
-      new QDialog(owner->widget, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+// Goes only with the work: Escape and its close box press Cancel where there is one, and
+// otherwise do nothing.
+class ProgressDialog final : public QDialog {
+ public:
+  using QDialog::QDialog;
+  QPointer<QPushButton> cancelButton;
+
+  void reject() override {
+    if (cancelButton && cancelButton->isEnabled()) cancelButton->click();
+  }
+};
+
+QDialog* MakeProgressDialog(Window* owner, const QString& what,
+                            const std::function<void()>& cancel) {
+  auto* dialog = new ProgressDialog(owner->widget,
+                                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   dialog->setWindowTitle(QString::fromStdString(owner->app->info.productName));
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(dialog);
@@ -139,6 +153,16 @@ QDialog* MakeProgressDialog(Window* owner, const QString& what) {
   layout->addWidget(label);
   layout->addWidget(bar);
   layout->addWidget(refused);
+  if (cancel) {
+    auto* button = new QPushButton(QStringLiteral("Cancel"), dialog);
+    layout->addWidget(button, 0, Qt::AlignRight);
+    QObject::connect(button, &QPushButton::clicked, dialog, [label, button, cancel] {
+      button->setEnabled(false);
+      label->setText(QString::fromStdU16String(std::u16string(kCancellingWork)));
+      cancel();
+    });
+    dialog->cancelButton = button;
+  }
   dialog->setMinimumWidth(qt::TwipsToPixels(4800));
   return dialog;
 }
@@ -169,7 +193,8 @@ class RefusalSign {
 }  // namespace
 
 void RunLongWork(Window* owner, std::u16string_view what,
-                 const std::function<void(const ProgressReport& report)>& work) {
+                 const std::function<void(const ProgressReport& report)>& work,
+                 const std::function<void()>& cancel) {
   auto progress = std::make_shared<Progress>();
   const ProgressReport report = [progress](std::uint64_t done, std::uint64_t total) {
     progress->total.store(total);
@@ -181,7 +206,7 @@ void RunLongWork(Window* owner, std::u16string_view what,
   QPointer<QDialog> shown;
   const auto showDialog = [&] {
     if (dialog || !owner || owner->destroyed) return;
-    dialog.reset(MakeProgressDialog(owner, text));
+    dialog.reset(MakeProgressDialog(owner, text, cancel));
     shown = dialog.get();
     ShowProgress(dialog.get(), *progress);
     dialog->show();

@@ -35,10 +35,29 @@ struct Progress {
   std::atomic<std::uint64_t> total{0};
 };
 
+// What the progress box's Cancel button does: the caller's cancel, once, and the box says so.
+struct CancelButton {
+  const std::function<void()>* cancel = nullptr;
+  ::HWND button = nullptr;
+  ::HWND label = nullptr;
+};
+
+LRESULT CALLBACK ProgressProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* cancel = reinterpret_cast<CancelButton*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_COMMAND && cancel && reinterpret_cast<::HWND>(lParam) == cancel->button &&
+      HIWORD(wParam) == BN_CLICKED && ::IsWindowEnabled(cancel->button)) {
+    ::EnableWindow(cancel->button, FALSE);
+    ::SetWindowTextW(cancel->label, win32::ToWide(kCancellingWork).c_str());
+    (*cancel->cancel)();
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void RegisterProgressClass(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = ::DefWindowProcW;
+  windowClass.lpfnWndProc = ProgressProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));  // IDC_WAIT
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -54,12 +73,14 @@ struct ProgressWindow {
   bool marquee = true;
 };
 
-// A small captioned box centred on the owner: what is being done, and a bar.
-ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what) {
+// A small captioned box centred on the owner: what is being done, a bar, and where `cancel`
+// points at a function, a Cancel button; cancelButton must outlive the box.
+ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what,
+                                  CancelButton& cancelButton) {
   App& app = *owner->app;
   RegisterProgressClass(app.instance);
   const int width = win32::TwipsToPixels(5400, app.dpi);
-  const int height = win32::TwipsToPixels(2100, app.dpi);
+  const int height = win32::TwipsToPixels(cancelButton.cancel ? 2700 : 2100, app.dpi);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
   RECT frame{0, 0, width, height};
   ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
@@ -91,6 +112,17 @@ ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what) {
       margin, 3 * margin + 2 * lineHeight, width - 2 * margin, 2 * lineHeight, window.frame,
       nullptr, app.instance, nullptr);
   ::SendMessageW(window.refused, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (cancelButton.cancel) {
+    const int buttonWidth = win32::TwipsToPixels(1200, app.dpi);
+    const int buttonHeight = win32::TwipsToPixels(375, app.dpi);
+    cancelButton.label = label;
+    cancelButton.button = ::CreateWindowExW(
+        0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+        width - margin - buttonWidth, height - margin - buttonHeight, buttonWidth, buttonHeight,
+        window.frame, nullptr, app.instance, nullptr);
+    ::SendMessageW(cancelButton.button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SetWindowLongPtrW(window.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&cancelButton));
+  }
   // Shown without taking the activation from the owner, which comes back to it afterwards.
   ::ShowWindow(window.frame, SW_SHOWNA);
   ::UpdateWindow(window.frame);
@@ -191,7 +223,8 @@ class RefusalSign {
 }  // namespace
 
 void RunLongWork(Window* owner, std::u16string_view what,
-                 const std::function<void(const ProgressReport& report)>& work) {
+                 const std::function<void(const ProgressReport& report)>& work,
+                 const std::function<void()>& cancel) {
   App& app = *owner->app;
   Progress progress;
   std::exception_ptr failure;
@@ -200,8 +233,9 @@ void RunLongWork(Window* owner, std::u16string_view what,
 
   std::optional<int> quitCode;
   ProgressWindow dialog;
+  CancelButton cancelButton{cancel ? &cancel : nullptr};
   const auto showDialog = [&] {
-    if (!dialog.frame && !owner->destroyed) dialog = ShowProgressWindow(owner, what);
+    if (!dialog.frame && !owner->destroyed) dialog = ShowProgressWindow(owner, what, cancelButton);
   };
   RefusalSign sign(app, [&] {
     showDialog();

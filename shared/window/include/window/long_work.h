@@ -32,8 +32,15 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // without running the work.
 // The work must not touch a window or a control: it leaves its result where the caller can
 // take it after the return (a variable both capture).
+// With `cancel`, the progress dialog offers a Cancel button: pressed, it calls cancel once, on
+// the window thread, and the dialog says that the work is being cancelled until the work ends,
+// which it must soon do by itself (RunLongWork never abandons a running thread).
 void RunLongWork(Window* owner, std::u16string_view what,
-                 const std::function<void(const ProgressReport& report)>& work);
+                 const std::function<void(const ProgressReport& report)>& work,
+                 const std::function<void()>& cancel = {});
+
+// What the progress dialog says once Cancel was pressed.
+inline constexpr std::u16string_view kCancellingWork = u"Cancelling\u2026";
 
 // The sign that something the user asked for was refused because long work runs: the progress
 // dialog shows at once, saying that the program takes nothing until the work ends, and the

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <atomic>
 #include <chrono>
 
 #include <QPainter>
@@ -39,33 +40,58 @@ PlatformError LookupFailed(const QString& reason) {
 // Returns the queue's name, empty when the server has no default (a user's own default in
 // lpoptions may still name one).
 constexpr int kConnectMilliseconds = 5000;
-constexpr double kAnswerSeconds = 10;
+// The whole of one request, however the server dribbles its answer: libcups's own wait starts
+// afresh with every byte that comes.
+constexpr std::chrono::seconds kRequestDeadline{10};
+// How often a wait looks at the deadline and at the user's Cancel.
+constexpr double kWaitSliceSeconds = 0.25;
 
-// One request on a connection of our own, with the waits above. Null when the server could not
-// be reached (no connection) or gave no IPP answer; `answer` then says how the HTTP side went,
-// and `silent` whether the whole wait passed without one.
-ipp_t* AskServer(ipp_t* request, const char* resource, http_status_t& answer, bool& reached,
-                 bool& silent) {
-  const auto start = std::chrono::steady_clock::now();
+struct Wait {
+  std::chrono::steady_clock::time_point deadline;
+  const std::atomic<bool>& cancelled;
+  bool expired = false;
+};
+
+// Called by libcups each time a wait slice passes without a byte: go on waiting (1) until the
+// deadline or a Cancel.
+int KeepWaiting(http_t*, void* data) {
+  auto* wait = static_cast<Wait*>(data);
+  if (wait->cancelled) return 0;
+  wait->expired = std::chrono::steady_clock::now() >= wait->deadline;
+  return wait->expired ? 0 : 1;
+}
+
+// One request on a connection of our own, bounded as above. Null when the server could not be
+// reached (no connection) or gave no IPP answer; `answer` then says how the HTTP side went, and
+// `silent` whether the deadline passed first. Throws PrintCancelled after a Cancel.
+ipp_t* AskServer(ipp_t* request, const char* resource, const std::atomic<bool>& cancelled,
+                 http_status_t& answer, bool& reached, bool& silent) {
+  Wait wait{std::chrono::steady_clock::now() + kRequestDeadline, cancelled};
+  int* connectCancel = nullptr;  // libcups's own flag; ours is checked after the connect
   http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                    1, kConnectMilliseconds, nullptr);
+                                    1, kConnectMilliseconds, connectCancel);
   reached = connection != nullptr;
-  if (!connection) {
+  if (!connection || cancelled) {
     ippDelete(request);
+    if (connection) httpClose(connection);
+    if (cancelled) throw PrintCancelled{};
     return nullptr;
   }
-  httpSetTimeout(connection, kAnswerSeconds, nullptr, nullptr);
+  httpSetTimeout(connection, kWaitSliceSeconds, KeepWaiting, &wait);
   ipp_t* response = cupsDoRequest(connection, request, resource);
   answer = httpGetStatus(connection);
   httpClose(connection);
-  silent = std::chrono::steady_clock::now() - start >=
-           std::chrono::duration<double>(kAnswerSeconds * 0.9);
+  if (cancelled) {
+    ippDelete(response);
+    throw PrintCancelled{};
+  }
+  silent = wait.expired;
   return response;
 }
 
 // The server named `name` as its default, but the toolkit's lookup did not find it: whether the
 // server still answers for that queue tells which of the two is at fault.
-void BlameTheServerIfItFailsOn(const QString& name) {
+void BlameTheServerIfItFailsOn(const QString& name, const std::atomic<bool>& cancelled) {
   const QString server = QString::fromLocal8Bit(cupsServer());
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   const QByteArray uri = QStringLiteral("ipp://localhost/printers/%1").arg(name).toUtf8();
@@ -75,7 +101,7 @@ void BlameTheServerIfItFailsOn(const QString& name) {
   http_status_t answer = HTTP_STATUS_NONE;
   bool reached = false;
   bool silent = false;
-  ipp_t* response = AskServer(request, "/", answer, reached, silent);
+  ipp_t* response = AskServer(request, "/", cancelled, answer, reached, silent);
   QString reason;
   if (!reached) {
     reason = QStringLiteral("it can no longer be reached");
@@ -98,7 +124,7 @@ void BlameTheServerIfItFailsOn(const QString& name) {
           .arg(server, name, reason));
 }
 
-QString AskServerForItsDefault() {
+QString AskServerForItsDefault(const std::atomic<bool>& cancelled) {
   const QString server = QString::fromLocal8Bit(cupsServer());
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
@@ -106,7 +132,7 @@ QString AskServerForItsDefault() {
   http_status_t answer = HTTP_STATUS_NONE;
   bool reached = false;
   bool silent = false;
-  ipp_t* response = AskServer(request, "/", answer, reached, silent);
+  ipp_t* response = AskServer(request, "/", cancelled, answer, reached, silent);
   if (!reached)
     throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" cannot be reached").arg(server));
   if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
@@ -145,11 +171,16 @@ QString AskServerForItsDefault() {
   return name;
 }
 
-void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& items) {
-  const QString serverDefault = AskServerForItsDefault();
+void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& items,
+                        const std::atomic<bool>& cancelled) {
+  const QString serverDefault = AskServerForItsDefault(cancelled);
+  // Qt's lookup and its job go through libcups's shared connection, whose waits we cannot bound
+  // or cancel: a server that named its default but stops answering is caught here first, on a
+  // connection of our own.
+  if (!serverDefault.isEmpty()) BlameTheServerIfItFailsOn(serverDefault, cancelled);
   const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+  if (cancelled) throw PrintCancelled{};
   if (queue.isNull() && !serverDefault.isEmpty()) {
-    BlameTheServerIfItFailsOn(serverDefault);
     // The server names a default and describes it, but Qt does not see it, most likely for want
     // of its CUPS print support plugin.
     throw PrinterError(
@@ -175,9 +206,22 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
     printer.abort();
     painter.end();
   };
+  // Each item's stretches pass a check for Cancel on their way to the pages.
+  std::vector<PrintItem> checked;
+  checked.reserve(items.size());
+  for (const PrintItem& item : items) {
+    checked.push_back({[&cancelled, read = item.read](const text::ChunkVisitor& visitor) {
+                         return read([&](std::u16string_view stretch) {
+                           if (cancelled) throw PrintCancelled{};
+                           return visitor(stretch);
+                         });
+                       },
+                       item.points});
+  }
   bool paged = false;
   try {
-    paged = DrawOnPages(painter, printer, items);
+    paged = DrawOnPages(painter, printer, checked);
+    if (cancelled) throw PrintCancelled{};
   } catch (...) {
     abandon();
     throw;
@@ -206,6 +250,7 @@ void SendToDefaultQueue(const QString& jobName, const std::vector<PrintItem>& it
 }  // namespace win
 
 extern "C" __attribute__((visibility("default"))) void ostiv_send_print_job(
-    const QString& jobName, const std::vector<win::PrintItem>& items) {
-  win::SendToDefaultQueue(jobName, items);
+    const QString& jobName, const std::vector<win::PrintItem>& items,
+    const std::atomic<bool>& cancelled) {
+  win::SendToDefaultQueue(jobName, items, cancelled);
 }
