@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -363,49 +364,51 @@ std::string Forbidden(std::string_view /*request*/) {
   return "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-// An IPP answer with the status server-error-internal-error, to the request it answers.
-std::string InternalError(std::string_view request) {
-  std::string ipp{'\x02', '\x00', '\x05', '\x00'};
+struct IppAttribute {
+  char tag;
+  std::string_view name;
+  std::string_view value;
+};
+
+// An HTTP 200 carrying an IPP answer with this status to the request it answers (whose request
+// id it repeats): the operation attributes every answer has and `operation`, then, if any,
+// `printer` as a printer attributes group.
+std::string IppAnswer(std::string_view request, ipp_status_t status,
+                      std::initializer_list<IppAttribute> operation,
+                      std::initializer_list<IppAttribute> printer = {}) {
+  std::string ipp{'\x02', '\x00', static_cast<char>(status >> 8), static_cast<char>(status & 0xFF)};
   ipp += request.size() >= 8 ? std::string(request.substr(4, 4)) : std::string(4, '\0');
-  ipp += '\x01';  // operation attributes
-  const auto attribute = [&ipp](char tag, std::string_view name, std::string_view value) {
-    ipp += tag;
-    ipp += static_cast<char>(name.size() >> 8);
-    ipp += static_cast<char>(name.size() & 0xFF);
-    ipp += name;
-    ipp += static_cast<char>(value.size() >> 8);
-    ipp += static_cast<char>(value.size() & 0xFF);
-    ipp += value;
+  const auto add = [&ipp](const IppAttribute& attribute) {
+    ipp += attribute.tag;
+    ipp += static_cast<char>(attribute.name.size() >> 8);
+    ipp += static_cast<char>(attribute.name.size() & 0xFF);
+    ipp += attribute.name;
+    ipp += static_cast<char>(attribute.value.size() >> 8);
+    ipp += static_cast<char>(attribute.value.size() & 0xFF);
+    ipp += attribute.value;
   };
-  attribute('\x47', "attributes-charset", "utf-8");
-  attribute('\x48', "attributes-natural-language", "en");
-  attribute('\x41', "status-message", "Scheduler is restarting");
+  ipp += '\x01';  // operation attributes
+  add({'\x47', "attributes-charset", "utf-8"});
+  add({'\x48', "attributes-natural-language", "en"});
+  for (const IppAttribute& attribute : operation) add(attribute);
+  if (printer.size() > 0) {
+    ipp += '\x04';  // printer attributes
+    for (const IppAttribute& attribute : printer) add(attribute);
+  }
   ipp += '\x03';  // end of attributes
   return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
          std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
 }
 
-// An IPP answer to CUPS-Get-Default that names the queue OstivTest, to the request it answers.
+// The status server-error-internal-error, with the server's reason.
+std::string InternalError(std::string_view request) {
+  return IppAnswer(request, IPP_STATUS_ERROR_INTERNAL,
+                   {{'\x41', "status-message", "Scheduler is restarting"}});
+}
+
+// The answer to CUPS-Get-Default that names the queue OstivTest.
 std::string NamesItsDefault(std::string_view request) {
-  std::string ipp{'\x02', '\x00', '\x00', '\x00'};
-  ipp += request.size() >= 8 ? std::string(request.substr(4, 4)) : std::string(4, '\0');
-  ipp += '\x01';  // operation attributes
-  const auto attribute = [&ipp](char tag, std::string_view name, std::string_view value) {
-    ipp += tag;
-    ipp += static_cast<char>(name.size() >> 8);
-    ipp += static_cast<char>(name.size() & 0xFF);
-    ipp += name;
-    ipp += static_cast<char>(value.size() >> 8);
-    ipp += static_cast<char>(value.size() & 0xFF);
-    ipp += value;
-  };
-  attribute('\x47', "attributes-charset", "utf-8");
-  attribute('\x48', "attributes-natural-language", "en");
-  ipp += '\x04';  // printer attributes
-  attribute('\x42', "printer-name", kTestQueueName);
-  ipp += '\x03';
-  return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
-         std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
+  return IppAnswer(request, IPP_STATUS_OK, {}, {{'\x42', "printer-name", kTestQueueName}});
 }
 
 // A server that names its default, then answers every further request badly: the message must
