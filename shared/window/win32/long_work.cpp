@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -151,8 +152,9 @@ bool IsUserInput(const MSG& message) {
 
 bool IsTextBox(::HWND hwnd) {
   if (win32::TextViewOf(hwnd)) return true;
+  // The system registers its edit class under this name.
   wchar_t name[16] = {};
-  return ::GetClassNameW(hwnd, name, 16) && ::lstrcmpiW(name, L"Edit") == 0;
+  return ::GetClassNameW(hwnd, name, 16) && std::wstring_view(name) == L"Edit";
 }
 
 bool IsModifierKey(WPARAM key) {
