@@ -12,8 +12,8 @@ Form1Services SystemServices(win::App& app) {
   services.printer = win::DefaultPrinter(app, u"Ostiv Penmorrow");
   services.aboutBox = win::ShellAboutA;
   services.longWork = [](win::Window* owner, std::u16string_view what,
-                        const std::function<void(const win::ProgressReport&)>& work,
-                        const std::function<void()>& cancel) {
+                         const std::function<void(const win::ProgressReport&)>& work,
+                         const std::function<void()>& cancel) {
     win::RunLongWork(owner, what, work, cancel);
   };
   return services;

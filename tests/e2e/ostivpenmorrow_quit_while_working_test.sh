@@ -16,14 +16,16 @@ cleanup() {
 trap cleanup EXIT
 
 # Large enough that reading it outlasts the keys that follow the dialog.
-yes "a line of the large file that Open reads while F4 is pressed" | head -c 600M >"$folder/large.txt" || true
+line="a line of the large file that Open reads while F4 is pressed"
+yes "$line" | head -c 600M >"$folder/large.txt" || true
 
 # Prints the id of a mapped window titled to match $1 other than the program's main window,
 # waiting up to 10 s for one; fails with $2 if none comes.
 wait_for_other_window() {
   local found
   for _ in $(seq 200); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -n1 || true)
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" |
+      head -n1 || true)
     [[ -n $found ]] && break
     sleep 0.05
   done
@@ -40,8 +42,8 @@ xdotool windowfocus --sync "$dialog"
 xdotool type --delay 10 "$folder/large.txt"
 xdotool key Return
 # The progress dialog, which has the program's caption, shows while the file is read.
-wait_for_other_window "^$title\$" "Open showed no progress: the file was read too fast for this test" \
-  >/dev/null
+wait_for_other_window "^$title\$" \
+  "Open showed no progress: the file was read too fast for this test" >/dev/null
 press_keys_in "$window" F4
 wait_for_program_end 60 "F4 during Open"
 ((program_status == 0)) ||

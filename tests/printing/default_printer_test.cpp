@@ -417,11 +417,14 @@ TEST(DefaultPrinter, AServerThatFailsAfterNamingItsDefaultIsBlamedForIt) {
   struct Case {
     const char* name;
     std::string later;  // what every request after the first gets; empty: the line is closed
+    const char* reason;
   };
   const Case cases[] = {
-      {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"},
-      {"closed", ""},
-      {"garbage", "\x17\x03\x01 not HTTP at all\r\n\r\n"},
+      {"500",
+       "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+       "(HTTP 500 Internal Server Error)"},
+      {"closed", "", "(it closed the connection without an answer)"},
+      {"garbage", "\x17\x03\x01 not HTTP at all\r\n\r\n", "(its answer was not a print server's)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,14 +436,17 @@ TEST(DefaultPrinter, AServerThatFailsAfterNamingItsDefaultIsBlamedForIt) {
     printer.print(u"lost");
     const std::string description = Narrow(EndDocError(printer).description);
     EXPECT_THAT(description, ::testing::Not(HasSubstr("toolkit")));
-    EXPECT_THAT(description, HasSubstr(server.socket().string()));
+    EXPECT_THAT(description, HasSubstr(server.socket().string() + "\" named \"OstivTest\""));
+    EXPECT_THAT(description, HasSubstr(c.reason));
   }
   // Garbage as the very first answer is an answer, however bad.
   ScriptedPrintServer garbage(
       [](std::string_view) { return std::string("\x17\x03\x01 not HTTP at all\r\n\r\n"); });
   win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
   printer.print(u"lost");
-  EXPECT_THAT(Narrow(EndDocError(printer).description), ::testing::Not(HasSubstr("did not answer")));
+  const std::string description = Narrow(EndDocError(printer).description);
+  EXPECT_THAT(description, ::testing::Not(HasSubstr("did not answer")));
+  EXPECT_THAT(description, HasSubstr("its answer was not a print server's"));
 }
 
 using Delivery = ScriptedPrintServer::Delivery;
@@ -477,8 +483,8 @@ TEST(DefaultPrinter, AServerThatDribblesOrHangsIsGivenUpOnWithinSeconds) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(error.number, win::kNoDefaultPrinterErrorNumber);
     EXPECT_THAT(Narrow(error.description), HasSubstr(server.socket().string()));
-    EXPECT_THAT(Narrow(error.description), ::testing::AnyOf(HasSubstr("did not answer"),
-                                                           HasSubstr("stopped answering")));
+    EXPECT_THAT(Narrow(error.description),
+                ::testing::AnyOf(HasSubstr("did not answer"), HasSubstr("stopped answering")));
   }
 }
 

@@ -157,8 +157,7 @@ TEST_F(LongWork, WhatTheWorkThrowsReachesTheCaller) {
 bool RefusalShown(QWidget* window) {
   QWidget* dialog = ShownDialog(window);
   const auto* note = dialog ? dialog->findChild<QLabel*>(QStringLiteral("refused")) : nullptr;
-  return note && note->isVisible() &&
-         note->text().toStdU16String() == win::kRefusedWhileWorking;
+  return note && note->isVisible() && note->text().toStdU16String() == win::kRefusedWhileWorking;
 }
 
 TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {

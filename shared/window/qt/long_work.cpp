@@ -135,8 +135,8 @@ class ProgressDialog final : public QDialog {
 
 QDialog* MakeProgressDialog(Window* owner, const QString& what,
                             const std::function<void()>& cancel) {
-  auto* dialog = new ProgressDialog(owner->widget,
-                                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  auto* dialog =
+      new ProgressDialog(owner->widget, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   dialog->setWindowTitle(QString::fromStdString(owner->app->info.productName));
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   auto* layout = new QVBoxLayout(dialog);
@@ -145,8 +145,8 @@ QDialog* MakeProgressDialog(Window* owner, const QString& what,
   // No total yet: the bar shows that work goes on.
   bar->setRange(0, 0);
   bar->setTextVisible(false);
-  auto* refused = new QLabel(QString::fromStdU16String(std::u16string(kRefusedWhileWorking)),
-                             dialog);
+  auto* refused =
+      new QLabel(QString::fromStdU16String(std::u16string(kRefusedWhileWorking)), dialog);
   refused->setObjectName(QStringLiteral("refused"));
   refused->setWordWrap(true);
   refused->hide();

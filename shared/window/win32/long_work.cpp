@@ -108,10 +108,10 @@ ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what,
                                  margin, 2 * margin + lineHeight, width - 2 * margin, lineHeight,
                                  window.frame, nullptr, app.instance, nullptr);
   ::SendMessageW(window.bar, PBM_SETMARQUEE, TRUE, 50);
-  window.refused = ::CreateWindowExW(
-      0, L"STATIC", win32::ToWide(kRefusedWhileWorking).c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX,
-      margin, 3 * margin + 2 * lineHeight, width - 2 * margin, 2 * lineHeight, window.frame,
-      nullptr, app.instance, nullptr);
+  window.refused = ::CreateWindowExW(0, L"STATIC", win32::ToWide(kRefusedWhileWorking).c_str(),
+                                     WS_CHILD | SS_LEFT | SS_NOPREFIX, margin,
+                                     3 * margin + 2 * lineHeight, width - 2 * margin,
+                                     2 * lineHeight, window.frame, nullptr, app.instance, nullptr);
   ::SendMessageW(window.refused, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (cancelButton.cancel) {
     const int buttonWidth = win32::TwipsToPixels(1200, app.dpi);

@@ -1,6 +1,6 @@
 // Long work under Wine and the keyboard: the window gets the focus back straight after a modal
-// dialog that it owned, as after the file dialog of Open or Save, and keys typed into its text box meanwhile are refused with the
-// progress box's note rather than dropped without a word.
+// dialog that it owned, as after the file dialog of Open or Save, and keys typed into its text box
+// meanwhile are refused with the progress box's note rather than dropped without a word.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,9 +11,9 @@
 
 #include "keys.h"
 #include "test_app.h"
+#include "win32/test_access.h"
 #include "window/controls.h"
 #include "window/long_work.h"
-#include "win32/test_access.h"
 
 namespace {
 
@@ -85,9 +85,9 @@ TEST_F(LongWorkFocus, TheWindowKeepsTheKeyboardAndRefusesTypingWithANote) {
   EXPECT_TRUE(noteSeen) << "the typed key was dropped without a sign";
   EXPECT_EQ(win::Text(box), u"kept");
   // Without a click: the window manager hands the activation back on its own time.
-  EXPECT_TRUE(ostiv::test::DeliverUntil(
-      [&] { return ::GetActiveWindow() == Handle() && ::GetFocus() == edit; }))
-      << "the box lost the keyboard to the long work";
+  EXPECT_TRUE(ostiv::test::DeliverUntil([&] {
+    return ::GetActiveWindow() == Handle() && ::GetFocus() == edit;
+  })) << "the box lost the keyboard to the long work";
   ostiv::test::PostKey(edit, 'A');
   win::ProcessPendingEvents(ostiv::test::TestApp());
   EXPECT_EQ(win::Text(box), u"akept") << "the box takes keys again";

@@ -137,10 +137,9 @@ TEST(PrinterJob, CancelStopsTheJobBeforeItsNextPage) {
   });
   printer.print(u"one\r\ntwo\r\nthree\r\nfour");  // two pages of three lines
   EXPECT_THROW(printer.endDoc(), win::PrintCancelled);
-  EXPECT_EQ(spooler.calls,
-            (std::vector<std::string>{"startDoc job", "startPage", "textOut 0 0 one",
-                                      "textOut 20 0 two", "textOut 40 0 three", "endPage",
-                                      "abortDoc"}));
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{"startDoc job", "startPage", "textOut 0 0 one",
+                                                     "textOut 20 0 two", "textOut 40 0 three",
+                                                     "endPage", "abortDoc"}));
   spooler.calls.clear();
   printer.print(u"next");
   EXPECT_NO_THROW(printer.endDoc());

@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <QPainter>
 #include <QPrinter>
@@ -61,16 +63,42 @@ int KeepWaiting(http_t*, void* data) {
   return wait->expired ? 0 : 1;
 }
 
+// How one request went, beyond its answer.
+struct Asked {
+  bool reached = false;  // a connection was made
+  bool silent = false;   // the deadline passed first
+  http_status_t answer = HTTP_STATUS_NONE;
+  int failure = 0;  // the connection's errno
+};
+
+// Why a server that was reached and did not fall silent gave no IPP answer.
+QString NoAnswerReason(const Asked& asked) {
+  if (asked.answer >= HTTP_STATUS_BAD_REQUEST) {
+    return QStringLiteral("HTTP %1 %2")
+        .arg(static_cast<int>(asked.answer))
+        .arg(QString::fromUtf8(httpStatus(asked.answer)));
+  }
+  switch (asked.failure) {
+    case EINVAL:
+      return QStringLiteral("its answer was not a print server's");
+    case 0:
+    case EPIPE:
+    case ECONNRESET:
+      return QStringLiteral("it closed the connection without an answer");
+    default:
+      return QString::fromLocal8Bit(std::strerror(asked.failure));
+  }
+}
+
 // One request on a connection of our own, bounded as above. Null when the server could not be
-// reached (no connection) or gave no IPP answer; `answer` then says how the HTTP side went, and
-// `silent` whether the deadline passed first. Throws PrintCancelled after a Cancel.
+// reached or gave no IPP answer; `asked` says how it went. Throws PrintCancelled after a Cancel.
 ipp_t* AskServer(ipp_t* request, const char* resource, const std::atomic<bool>& cancelled,
-                 http_status_t& answer, bool& reached, bool& silent) {
+                 Asked& asked) {
   Wait wait{std::chrono::steady_clock::now() + kRequestDeadline, cancelled};
   int* connectCancel = nullptr;  // libcups's own flag; ours is checked after the connect
   http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
                                     1, kConnectMilliseconds, connectCancel);
-  reached = connection != nullptr;
+  asked.reached = connection != nullptr;
   if (!connection || cancelled) {
     ippDelete(request);
     if (connection) httpClose(connection);
@@ -79,13 +107,14 @@ ipp_t* AskServer(ipp_t* request, const char* resource, const std::atomic<bool>& 
   }
   httpSetTimeout(connection, kWaitSliceSeconds, KeepWaiting, &wait);
   ipp_t* response = cupsDoRequest(connection, request, resource);
-  answer = httpGetStatus(connection);
+  asked.answer = httpGetStatus(connection);
+  asked.failure = httpError(connection);
   httpClose(connection);
   if (cancelled) {
     ippDelete(response);
     throw PrintCancelled{};
   }
-  silent = wait.expired;
+  asked.silent = wait.expired;
   return response;
 }
 
@@ -98,22 +127,15 @@ void BlameTheServerIfItFailsOn(const QString& name, const std::atomic<bool>& can
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "printer-name");
-  http_status_t answer = HTTP_STATUS_NONE;
-  bool reached = false;
-  bool silent = false;
-  ipp_t* response = AskServer(request, "/", cancelled, answer, reached, silent);
+  Asked asked;
+  ipp_t* response = AskServer(request, "/", cancelled, asked);
   QString reason;
-  if (!reached) {
+  if (!asked.reached) {
     reason = QStringLiteral("it can no longer be reached");
-  } else if (!response && silent) {
+  } else if (!response && asked.silent) {
     reason = QStringLiteral("it stopped answering");
-  } else if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
-    reason = QStringLiteral("HTTP %1 %2")
-                 .arg(static_cast<int>(answer))
-                 .arg(QString::fromUtf8(httpStatus(answer)));
   } else if (!response) {
-    reason = QStringLiteral("its answer was not a print server's: %1")
-                 .arg(QString::fromUtf8(cupsLastErrorString()));
+    reason = NoAnswerReason(asked);
   } else if (ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     reason = QString::fromUtf8(ippErrorString(ippGetStatusCode(response)));
   }
@@ -129,27 +151,22 @@ QString AskServerForItsDefault(const std::atomic<bool>& cancelled) {
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "printer-name");
-  http_status_t answer = HTTP_STATUS_NONE;
-  bool reached = false;
-  bool silent = false;
-  ipp_t* response = AskServer(request, "/", cancelled, answer, reached, silent);
-  if (!reached)
+  Asked asked;
+  ipp_t* response = AskServer(request, "/", cancelled, asked);
+  if (!asked.reached)
     throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" cannot be reached").arg(server));
-  if (!response && answer >= HTTP_STATUS_BAD_REQUEST) {
+  if (!response && asked.answer >= HTTP_STATUS_BAD_REQUEST) {
     // A proxy or an access rule that turns us away: the server did answer, and may well have
     // a default that we are not allowed to see.
-    throw LookupFailed(QStringLiteral("the print server \"%1\" refused the request (HTTP %2 %3)")
-                           .arg(server)
-                           .arg(static_cast<int>(answer))
-                           .arg(QString::fromUtf8(httpStatus(answer))));
+    throw LookupFailed(QStringLiteral("the print server \"%1\" refused the request (%2)")
+                           .arg(server, NoAnswerReason(asked)));
   }
-  if (!response && silent)
+  if (!response && asked.silent)
     throw NoDefaultPrinter(QStringLiteral("the print server \"%1\" did not answer").arg(server));
   if (!response) {
     // Something came back, or the line was closed, well before the wait was over.
-    throw LookupFailed(
-        QStringLiteral("the print server \"%1\" gave an answer that is not a print server's (%2)")
-            .arg(server, QString::fromUtf8(cupsLastErrorString())));
+    throw LookupFailed(QStringLiteral("the print server \"%1\" gave no answer to the lookup (%2)")
+                           .arg(server, NoAnswerReason(asked)));
   }
   // Not found is how the server says it has no default; any other failure is its own.
   const ipp_status_t status = ippGetStatusCode(response);
