@@ -36,11 +36,6 @@ PlatformError LookupFailed(const QString& reason) {
       QStringLiteral("The default printer cannot be found: %1.").arg(reason).toStdU16String()};
 }
 
-// Asks the print server for its own default queue on a connection of our own with a short
-// wait: Qt's lookup goes through libcups's shared connection, which waits a minute for each
-// of its requests to a server that accepts and never answers, and freezes the window that long.
-// Returns the queue's name, empty when the server has no default (a user's own default in
-// lpoptions may still name one).
 constexpr int kConnectMilliseconds = 5000;
 // The whole of one request, however the server dribbles its answer: libcups's own wait starts
 // afresh with every byte that comes.
@@ -95,9 +90,9 @@ QString NoAnswerReason(const Asked& asked) {
 ipp_t* AskServer(ipp_t* request, const char* resource, const std::atomic<bool>& cancelled,
                  Asked& asked) {
   Wait wait{std::chrono::steady_clock::now() + kRequestDeadline, cancelled};
-  int* connectCancel = nullptr;  // libcups's own flag; ours is checked after the connect
+  // The connect has a bound of its own; a Cancel meanwhile is seen once it returns.
   http_t* connection = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
-                                    1, kConnectMilliseconds, connectCancel);
+                                    1, kConnectMilliseconds, nullptr);
   asked.reached = connection != nullptr;
   if (!connection || cancelled) {
     ippDelete(request);
@@ -118,8 +113,9 @@ ipp_t* AskServer(ipp_t* request, const char* resource, const std::atomic<bool>& 
   return response;
 }
 
-// The server named `name` as its default, but the toolkit's lookup did not find it: whether the
-// server still answers for that queue tells which of the two is at fault.
+// The server named `name` as its default; it must describe that queue too, within our bounds,
+// before the toolkit asks it with none. Whether it does also tells, should the toolkit then not
+// find the queue, whether the server or the toolkit is at fault.
 void BlameTheServerIfItFailsOn(const QString& name, const std::atomic<bool>& cancelled) {
   const QString server = QString::fromLocal8Bit(cupsServer());
   ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -146,6 +142,11 @@ void BlameTheServerIfItFailsOn(const QString& name, const std::atomic<bool>& can
           .arg(server, name, reason));
 }
 
+// Asks the print server for its own default queue on a connection of our own with a short
+// wait: Qt's lookup goes through libcups's shared connection, which waits a minute for each
+// of its requests to a server that accepts and never answers, and freezes the window that long.
+// Returns the queue's name, empty when the server has no default (a user's own default in
+// lpoptions may still name one).
 QString AskServerForItsDefault(const std::atomic<bool>& cancelled) {
   const QString server = QString::fromLocal8Bit(cupsServer());
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
