@@ -212,9 +212,10 @@ struct Editor : Subject {
     services.fileChooser = {[this](win::Window*) { return std::optional(file); },
                             [this](win::Window*) { return std::optional(saveTo); }};
     services.longWork = [this](win::Window* owner, std::u16string_view what,
-                               const std::function<void(const win::ProgressReport&)>& work) {
+                               const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>& cancel) {
       longWorkStartedMs = Now();
-      win::RunLongWork(owner, what, work);
+      win::RunLongWork(owner, what, work, cancel);
       longWorkEndedMs = Now();
     };
     services.showError = [this](win::Window*, const win::PlatformError& error) {

@@ -18,8 +18,10 @@ namespace {
 
 // The slow part of a command runs off the window thread, so that the window keeps painting; it
 // must not touch the text box, whose text goes in and out here, on the window thread.
-void RunSlowPart(Form1& form, std::u16string_view what, const std::function<void()>& work) {
-  form.services.longWork(form.window, what, [&work](const win::ProgressReport&) { work(); });
+void RunSlowPart(Form1& form, std::u16string_view what, const std::function<void()>& work,
+                 const std::function<void()>& cancel = {}) {
+  form.services.longWork(
+      form.window, what, [&work](const win::ProgressReport&) { work(); }, cancel);
 }
 
 // What the progress dialog says about a file: its name without its folder.
@@ -93,14 +95,19 @@ void Print(Form1& form) {
   const text::TextSnapshot text = win::SnapshotText(form.Text1);
   const win::Printer& printer = form.services.printer;
   try {
-    RunSlowPart(form, u"Printing\u2026", [&] {
-      win::PrintText(printer, ReaderOf(text));
-      // Set after the text went out, so it does not apply to this job.
-      printer.setFontSize(28);
-      printer.endDoc();
-    });
+    RunSlowPart(
+        form, u"Printing\u2026",
+        [&] {
+          win::PrintText(printer, ReaderOf(text));
+          // Set after the text went out, so it does not apply to this job.
+          printer.setFontSize(28);
+          printer.endDoc();
+        },
+        printer.cancel);
   } catch (const win::PlatformError& error) {
     ReportError(form, error);
+  } catch (const win::PrintCancelled&) {
+    // The user's own choice: nothing to tell them.
   }
 }
 

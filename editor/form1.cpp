@@ -23,7 +23,7 @@ constexpr win::Modifiers NoModifier = win::Modifiers::None;
 win::MenuItem* AddItem(Form1& form, win::Menu* menu, std::u16string caption, win::Shortcut shortcut,
                        std::function<void()> command) {
   win::MenuItem* item = win::AddMenuItem(menu, {std::move(caption), shortcut});
-  win::OnClick(item, Guarded(form, std::move(command)));
+  win::OnClick(item, Command(form, std::move(command)));
   return item;
 }
 
@@ -60,8 +60,8 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   // The box's own menu goes through the Edit menu's commands, so a clipboard that fails there
   // is reported the same way.
   win::SetClipboardCommands(f->Text1,
-                            {Guarded(*f, [f] { Cut(*f); }), Guarded(*f, [f] { Copy(*f); }),
-                             Guarded(*f, [f] { Paste(*f); })});
+                            {Command(*f, [f] { Cut(*f); }), Command(*f, [f] { Copy(*f); }),
+                             Command(*f, [f] { Paste(*f); })});
 
   // Label4 and Label3 start empty and are left out of what a screen reader reads until a
   // message arrives; each message is then told to it as a status bar's is.
@@ -73,9 +73,11 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->Label3 = win::AddLabel(w, u"", {0, 4920, 1455, 255}, kLightGrey);
   win::SetLiveStatus(f->Label3);
 
-  win::OnClick(f->Label5, Guarded(*f, [f] { ShowBalloonTip(*f); }));
-  win::OnClick(f->Label1, Guarded(*f, [f] { Quit(*f); }));
-  win::OnClick(f->Label2, Guarded(*f, [f] { ShowVersionText(*f); }));
+  win::OnClick(f->Label5, Command(*f, [f] { ShowBalloonTip(*f); }));
+  win::OnClick(f->Label1, [f] {
+    if (RequestQuit(*f)) Quit(*f);
+  });
+  win::OnClick(f->Label2, Command(*f, [f] { ShowVersionText(*f); }));
 
   f->mnufile = win::AddMenu(w, u"&File");
   f->mnufilenew = AddItem(*f, f->mnufile, u"&New", {Ctrl, Key::N}, [f] { New(*f); });
@@ -83,7 +85,12 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->mnufs = AddItem(*f, f->mnufile, u"&Save", {Ctrl, Key::S}, [f] { Save(*f); });
   f->mnufas = AddItem(*f, f->mnufile, u"Save &As", {NoModifier, Key::F12}, [f] { SaveAs(*f); });
   f->mnufp = AddItem(*f, f->mnufile, u"&Print", {Ctrl, Key::P}, [f] { Print(*f); });
-  f->mnufqu = AddItem(*f, f->mnufile, u"&Quit", {NoModifier, Key::F4}, [f] { Quit(*f); });
+  f->mnufqu = win::AddMenuItem(f->mnufile, {u"&Quit", {NoModifier, Key::F4}});
+  win::OnClick(f->mnufqu, [f] {
+    if (RequestQuit(*f)) Quit(*f);
+  });
+  // The close box, too, waits for a running command rather than pull its window from under it.
+  win::OnCloseRequest(w, [f] { return RequestQuit(*f); });
 
   f->mmnue = win::AddMenu(w, u"&Edit");
   f->mnuec1 = AddItem(*f, f->mmnue, u"&Cut", {Ctrl, Key::X}, [f] { Cut(*f); });

@@ -12,7 +12,11 @@ Form1Services SystemServices(win::App& app) {
   services.fileChooser = win::SystemFileChooser();
   services.printer = win::DefaultPrinter(app, u"Ostiv Penmorrow");
   services.aboutBox = win::ShellAboutA;
-  services.longWork = win::RunLongWork;
+  services.longWork = [](win::Window* owner, std::u16string_view what,
+                         const std::function<void(const win::ProgressReport&)>& work,
+                         const std::function<void()>& cancel) {
+    win::RunLongWork(owner, what, work, cancel);
+  };
   return services;
 }
 

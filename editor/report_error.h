@@ -11,8 +11,20 @@ namespace editor {
 
 void ReportError(Form1& form, const win::PlatformError& error);
 
-// The command as a handler that reports running out of memory (error 7) in place of ending
-// the program: an exception must not reach the toolkit's event loop.
+// The command as a handler that reports what it throws in place of ending the program: an
+// exception that reaches the toolkit's event loop ends the program, and the user's text with
+// it. Running out of memory, or of threads, is error 7; a PlatformError is shown as it is; any
+// other standard exception is error 51, "Internal error". Nothing else is caught: it is not
+// ours, and a forced unwinding must go on.
 std::function<void()> Guarded(Form1& form, std::function<void()> command);
+
+// A command of Form1 as its controls run it: Guarded, refused with the platform's sign while
+// another command is running (its slow part lets the window take commands), and followed by a
+// close request that came meanwhile.
+std::function<void()> Command(Form1& form, std::function<void()> command);
+
+// Quit as its controls and the close box ask for it: at once, or once the running command has
+// ended. False when it had to wait.
+bool RequestQuit(Form1& form);
 
 }  // namespace editor

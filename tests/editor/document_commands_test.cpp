@@ -477,12 +477,16 @@ struct SlowParts : DocumentCommands {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     services.longWork = [this](win::Window* owner, std::u16string_view what,
-                               const std::function<void(const win::ProgressReport&)>& work) {
+                               const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>& cancel) {
       Seen one{std::u16string(what), {}, {}, {}, 0};
-      win::RunLongWork(owner, what, [&](const win::ProgressReport& report) {
-        one.thread = std::this_thread::get_id();
-        work(report);
-      });
+      win::RunLongWork(
+          owner, what,
+          [&](const win::ProgressReport& report) {
+            one.thread = std::this_thread::get_id();
+            work(report);
+          },
+          cancel);
       one.textAfterWork = Text();
       one.fileAfterWork = fs::exists(file) ? ReadBytes(file) : "";
       one.printerCallsAfterWork = printerCalls.size();
@@ -550,7 +554,8 @@ TEST_F(SlowParts, SaveWritesTheTextOfItsMomentWhileTheBoxIsEditedMeanwhile) {
   }
   win::SetText(form->Text1, text);
   form->services.longWork = [this](win::Window*, std::u16string_view,
-                                   const std::function<void(const win::ProgressReport&)>& work) {
+                                   const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>&) {
     std::thread worker([&work] { work([](std::uint64_t, std::uint64_t) {}); });
     for (std::size_t i = 0; i < 200; ++i) {
       win::SetSelection(form->Text1, {i * 7, 3});
@@ -575,7 +580,8 @@ TEST_F(SlowParts, PrintReadsTheTextOfItsMomentOffTheWindowThread) {
   for (int i = 0; i < 20000; ++i) text += u"line \u00e9\r\n";
   win::SetText(form->Text1, text);
   form->services.longWork = [this](win::Window*, std::u16string_view,
-                                   const std::function<void(const win::ProgressReport&)>& work) {
+                                   const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>&) {
     std::exception_ptr failure;
     std::thread worker([&] {
       try {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
@@ -361,26 +364,158 @@ std::string Forbidden(std::string_view /*request*/) {
   return "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-// An IPP answer with the status server-error-internal-error, to the request it answers.
-std::string InternalError(std::string_view request) {
-  std::string ipp{'\x02', '\x00', '\x05', '\x00'};
+struct IppAttribute {
+  char tag;
+  std::string_view name;
+  std::string_view value;
+};
+
+// An HTTP 200 carrying an IPP answer with this status to the request it answers (whose request
+// id it repeats): the operation attributes every answer has and `operation`, then, if any,
+// `printer` as a printer attributes group.
+std::string IppAnswer(std::string_view request, ipp_status_t status,
+                      std::initializer_list<IppAttribute> operation,
+                      std::initializer_list<IppAttribute> printer = {}) {
+  std::string ipp{'\x02', '\x00', static_cast<char>(status >> 8), static_cast<char>(status & 0xFF)};
   ipp += request.size() >= 8 ? std::string(request.substr(4, 4)) : std::string(4, '\0');
-  ipp += '\x01';  // operation attributes
-  const auto attribute = [&ipp](char tag, std::string_view name, std::string_view value) {
-    ipp += tag;
-    ipp += static_cast<char>(name.size() >> 8);
-    ipp += static_cast<char>(name.size() & 0xFF);
-    ipp += name;
-    ipp += static_cast<char>(value.size() >> 8);
-    ipp += static_cast<char>(value.size() & 0xFF);
-    ipp += value;
+  const auto add = [&ipp](const IppAttribute& attribute) {
+    ipp += attribute.tag;
+    ipp += static_cast<char>(attribute.name.size() >> 8);
+    ipp += static_cast<char>(attribute.name.size() & 0xFF);
+    ipp += attribute.name;
+    ipp += static_cast<char>(attribute.value.size() >> 8);
+    ipp += static_cast<char>(attribute.value.size() & 0xFF);
+    ipp += attribute.value;
   };
-  attribute('\x47', "attributes-charset", "utf-8");
-  attribute('\x48', "attributes-natural-language", "en");
-  attribute('\x41', "status-message", "Scheduler is restarting");
+  ipp += '\x01';  // operation attributes
+  add({'\x47', "attributes-charset", "utf-8"});
+  add({'\x48', "attributes-natural-language", "en"});
+  for (const IppAttribute& attribute : operation) add(attribute);
+  if (printer.size() > 0) {
+    ipp += '\x04';  // printer attributes
+    for (const IppAttribute& attribute : printer) add(attribute);
+  }
   ipp += '\x03';  // end of attributes
   return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
          std::to_string(ipp.size()) + "\r\nConnection: close\r\n\r\n" + ipp;
+}
+
+// The status server-error-internal-error, with the server's reason.
+std::string InternalError(std::string_view request) {
+  return IppAnswer(request, IPP_STATUS_ERROR_INTERNAL,
+                   {{'\x41', "status-message", "Scheduler is restarting"}});
+}
+
+// The answer to CUPS-Get-Default that names the queue OstivTest.
+std::string NamesItsDefault(std::string_view request) {
+  return IppAnswer(request, IPP_STATUS_OK, {}, {{'\x42', "printer-name", kTestQueueName}});
+}
+
+// A server that names its default, then answers every further request badly: the message must
+// blame the server, not the toolkit's print support, and garbage is not silence.
+TEST(DefaultPrinter, AServerThatFailsAfterNamingItsDefaultIsBlamedForIt) {
+  struct Case {
+    const char* name;
+    std::string later;  // what every request after the first gets; empty: the line is closed
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"500",
+       "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+       "(HTTP 500 Internal Server Error)"},
+      {"closed", "", "(it closed the connection without an answer)"},
+      {"garbage", "\x17\x03\x01 not HTTP at all\r\n\r\n", "(its answer was not a print server's)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int requests = 0;
+    ScriptedPrintServer server([&](std::string_view request) {
+      return requests++ == 0 ? NamesItsDefault(request) : c.later;
+    });
+    win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+    printer.print(u"lost");
+    const std::string description = Narrow(EndDocError(printer).description);
+    EXPECT_THAT(description, ::testing::Not(HasSubstr("toolkit")));
+    EXPECT_THAT(description, HasSubstr(server.socket().string() + "\" named \"OstivTest\""));
+    EXPECT_THAT(description, HasSubstr(c.reason));
+  }
+  // Garbage as the very first answer is an answer, however bad.
+  ScriptedPrintServer garbage(
+      [](std::string_view) { return std::string("\x17\x03\x01 not HTTP at all\r\n\r\n"); });
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  printer.print(u"lost");
+  const std::string description = Narrow(EndDocError(printer).description);
+  EXPECT_THAT(description, ::testing::Not(HasSubstr("did not answer")));
+  EXPECT_THAT(description, HasSubstr("its answer was not a print server's"));
+}
+
+using Delivery = ScriptedPrintServer::Delivery;
+
+// Hostile servers that would hold the job for minutes: each wait for the server is bounded, and
+// the message says the server did not answer.
+TEST(DefaultPrinter, AServerThatDribblesOrHangsIsGivenUpOnWithinSeconds) {
+  struct Case {
+    const char* name;
+    ScriptedPrintServer::ScriptedReply reply;
+  };
+  const std::string headers =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 4000\r\n\r\n";
+  const Case cases[] = {
+      // HTTP 200, then a byte every 3 s: each byte starts libcups's own wait afresh.
+      {"Trickling",
+       [&](std::string_view, int) {
+         return Delivery{headers + std::string(4000, '\x01'), std::chrono::seconds(3),
+                         headers.size()};
+       }},
+      {"HangingAfterNamingItsDefault",
+       [](std::string_view request, int index) {
+         return index == 0 ? Delivery{NamesItsDefault(request)} : Delivery{{}, {}, 0, true};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrintServer server(c.reply);
+    win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+    printer.print(u"lost");
+    const auto start = std::chrono::steady_clock::now();
+    const win::PlatformError error = EndDocError(printer);
+    // A bound against holding the job for minutes, far above the waits themselves.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(error.number, win::kNoDefaultPrinterErrorNumber);
+    EXPECT_THAT(Narrow(error.description), HasSubstr(server.socket().string()));
+    EXPECT_THAT(Narrow(error.description),
+                ::testing::AnyOf(HasSubstr("did not answer"), HasSubstr("stopped answering")));
+  }
+}
+
+// Cancel, from another thread, stops a job that waits for a server which never answers: endDoc
+// throws PrintCancelled, and the next document is not cancelled with it.
+TEST(DefaultPrinter, CancelStopsAJobThatWaitsForTheServer) {
+  std::atomic<bool> asked{false};
+  ScriptedPrintServer server([&](std::string_view, int) {
+    asked = true;
+    return Delivery{{}, {}, 0, true};
+  });
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  printer.print(u"cancelled");
+  bool cancelled = false;
+  std::thread job([&] {
+    try {
+      printer.endDoc();
+    } catch (const win::PrintCancelled&) {
+      cancelled = true;
+    } catch (...) {
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!asked && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(asked) << "the job never asked the server";
+  printer.cancel();
+  job.join();
+  EXPECT_TRUE(cancelled) << "endDoc did not end as cancelled";
+  EXPECT_NO_THROW(printer.endDoc()) << "the cancel carried over to the next document";
 }
 
 struct NoDefaultCase {

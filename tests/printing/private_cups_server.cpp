@@ -119,6 +119,11 @@ SilentPrintServer::~SilentPrintServer() {
 }
 
 ScriptedPrintServer::ScriptedPrintServer(Reply reply)
+    : ScriptedPrintServer(ScriptedReply([reply = std::move(reply)](std::string_view request, int) {
+        return Delivery{reply(request)};
+      })) {}
+
+ScriptedPrintServer::ScriptedPrintServer(ScriptedReply reply)
     : folder_(MakeTemporaryFolder()), reply_(std::move(reply)) {
   const sockaddr_un address = SocketAddress(socket());
   fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -147,21 +152,30 @@ ScriptedPrintServer::~ScriptedPrintServer() {
   fs::remove_all(folder_, ignored);
 }
 
-void ScriptedPrintServer::Serve() const {
-  for (;;) {
+bool ScriptedPrintServer::Pause(std::chrono::milliseconds pause) const {
+  pollfd wait{stop_, POLLIN, 0};
+  const int timeout = pause.count() < 0 ? -1 : static_cast<int>(pause.count());
+  while (poll(&wait, 1, timeout) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return wait.revents == 0;
+}
+
+void ScriptedPrintServer::Serve() {
+  for (int index = 0;; ++index) {
     pollfd waits[2] = {{fd_, POLLIN, 0}, {stop_, POLLIN, 0}};
     if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
     if (waits[1].revents != 0) return;
     if ((waits[0].revents & POLLIN) == 0) continue;
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    Answer(client);
+    Answer(client, index);
     close(client);
   }
 }
 
 // One request: its headers, a "100 Continue" if the client waits for one, its body, the reply.
-void ScriptedPrintServer::Answer(int client) const {
+void ScriptedPrintServer::Answer(int client, int index) const {
   std::string received;
   const auto receive = [&] {
     pollfd wait{client, POLLIN, 0};
@@ -191,11 +205,19 @@ void ScriptedPrintServer::Answer(int client) const {
   while (received.size() - bodyStart < length) {
     if (!receive()) return;
   }
-  const std::string reply = reply_(std::string_view(received).substr(bodyStart, length));
-  for (std::size_t sent = 0; sent < reply.size();) {
-    const ssize_t count = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+  const Delivery reply = reply_(std::string_view(received).substr(bodyStart, length), index);
+  if (reply.never) {
+    Pause(std::chrono::milliseconds(-1));
+    return;
+  }
+  const bool trickle = reply.pauseAfterEachByte.count() > 0;
+  for (std::size_t sent = 0; sent < reply.bytes.size();) {
+    const bool slowly = trickle && sent >= reply.atOnce;
+    const std::size_t size = slowly ? 1 : (trickle ? reply.atOnce : reply.bytes.size()) - sent;
+    const ssize_t count = send(client, reply.bytes.data() + sent, size, MSG_NOSIGNAL);
     if (count <= 0) return;
     sent += static_cast<std::size_t>(count);
+    if (slowly && !Pause(reply.pauseAfterEachByte)) return;
   }
   shutdown(client, SHUT_WR);
 }

@@ -63,7 +63,19 @@ class SilentPrintServer {
 class ScriptedPrintServer {
  public:
   using Reply = std::function<std::string(std::string_view ippRequest)>;
+  // How a reply goes out: whole at once; its first `atOnce` bytes, then the rest a byte at a
+  // time with a pause after each; or never (the server keeps the connection and says nothing
+  // until it is destroyed).
+  struct Delivery {
+    std::string bytes;
+    std::chrono::milliseconds pauseAfterEachByte{0};
+    std::size_t atOnce = 0;
+    bool never = false;
+  };
+  // The reply to the request with this index (0 for the first connection's).
+  using ScriptedReply = std::function<Delivery(std::string_view ippRequest, int index)>;
   explicit ScriptedPrintServer(Reply reply);
+  explicit ScriptedPrintServer(ScriptedReply reply);
   ~ScriptedPrintServer();
   ScriptedPrintServer(const ScriptedPrintServer&) = delete;
   ScriptedPrintServer& operator=(const ScriptedPrintServer&) = delete;
@@ -71,13 +83,15 @@ class ScriptedPrintServer {
   std::filesystem::path socket() const { return folder_ / "cups.sock"; }
 
  private:
-  void Serve() const;
-  void Answer(int client) const;
+  void Serve();
+  void Answer(int client, int index) const;
+  // Waits up to `pause` (for ever when negative); false once the server is being destroyed.
+  bool Pause(std::chrono::milliseconds pause) const;
 
   std::filesystem::path folder_;
   int fd_ = -1;
   int stop_ = -1;
-  Reply reply_;
+  ScriptedReply reply_;
   std::thread thread_;
   std::optional<CupsServerVariable> variable_;
 };

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -113,21 +114,33 @@ TEST_F(LongWork, SlowWorkShowsProgressAfterTheDelayWhileTheWindowKeepsPainting) 
 }
 
 TEST_F(LongWork, QuickWorkShowsNoDialog) {
-  int dialogs = 0;
-  Ticker ticker([&] { dialogs += ShownDialog(top) != nullptr; });
+  // What every progress dialog that showed said.
+  std::set<QString> shown;
+  std::atomic<bool> slowShown{false};
+  Ticker ticker([&] {
+    if (QWidget* dialog = ShownDialog(top)) {
+      if (auto* label = dialog->findChild<QLabel*>()) shown.insert(label->text());
+      slowShown = shown.contains(QStringLiteral("Slow"));
+    }
+  });
   int result = 0;
   win::RunLongWork(window, u"Quick", [&](const win::ProgressReport&) { result = 42; });
   EXPECT_EQ(result, 42);
-  // Long enough for a dialog that was left to its timer to show.
-  QTest::qWait(static_cast<int>(2 * win::kProgressDelay.count()));
-  EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(ShownDialog(top), nullptr);
+
+  // Slow work next, until its own dialog has shown: a dialog left to the quick work's timer,
+  // started earlier, would have come before it.
+  win::RunLongWork(window, u"Slow", [&](const win::ProgressReport&) {
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (!slowShown && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  });
+  EXPECT_TRUE(slowShown);
+  EXPECT_FALSE(shown.contains(QStringLiteral("Quick")));
 }
 
 TEST_F(LongWork, WhatTheWorkThrowsReachesTheCaller) {
   try {
     win::RunLongWork(window, u"Failing", [](const win::ProgressReport&) {
-      std::this_thread::sleep_for(20ms);
       throw win::PlatformError{61, u"Disk full"};
     });
     ADD_FAILURE() << "nothing thrown";
@@ -140,10 +153,18 @@ TEST_F(LongWork, WhatTheWorkThrowsReachesTheCaller) {
   EXPECT_EQ(win::Text(box), u"ok");
 }
 
-TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRuns) {
+// The note that the progress dialog adds when input was refused, if a dialog shows it.
+bool RefusalShown(QWidget* window) {
+  QWidget* dialog = ShownDialog(window);
+  const auto* note = dialog ? dialog->findChild<QLabel*>(QStringLiteral("refused")) : nullptr;
+  return note && note->isVisible() && note->text().toStdU16String() == win::kRefusedWhileWorking;
+}
+
+TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
   win::SetText(box, u"kept");
   QWidget* edit = win::test::WidgetOf(box);
   std::atomic<bool> tried{false};
+  bool refusalShown = false;
   int ticks = 0;
   Ticker ticker([&] {
     if (++ticks != 3) return;
@@ -152,6 +173,7 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRuns) {
     QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     top->close();
+    refusalShown = RefusalShown(top);
     tried = true;
   });
   win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
@@ -163,10 +185,32 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRuns) {
   EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
   EXPECT_FALSE(closed) << "the close box was taken while the work ran";
   EXPECT_TRUE(win::IsWindowVisible(window));
+  EXPECT_TRUE(refusalShown) << "the refused input left no sign, at once";
 
   // And afterwards it takes them again.
   QTest::keyClicks(edit, "!");
   EXPECT_EQ(win::Text(box), u"!kept");
+}
+
+// A window that asks before it closes is asked while the work runs too: the program decides.
+TEST_F(LongWork, AWindowsCloseRequestHandlerIsAskedWhileTheWorkRuns) {
+  int asked = 0;
+  win::OnCloseRequest(window, [&] {
+    ++asked;
+    return false;
+  });
+  std::atomic<bool> tried{false};
+  Ticker ticker([&] {
+    if (tried) return;
+    top->close();
+    tried = true;
+  });
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  });
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(closed);
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ struct Form1 {
   // The break that Open hid at the end of the file, which Save appends again; none for a new
   // document or a file that did not end with one, which get lineBreak.
   std::optional<LineBreak> finalBreak;
+
+  // A command is running. Its slow part lets the window paint and take commands meanwhile:
+  // those are refused, except a close request, which is kept until the command has ended.
+  bool working = false;
+  bool closeRequested = false;
 };
 
 // Creation: the window with its controls and menus, hidden, every handler bound. The record

@@ -18,9 +18,11 @@ namespace editor {
 using AboutBox = std::function<int(win::Window* owner, const char* app, const char* otherStuff,
                                    const void* icon)>;
 
-// RunLongWork's shape: the slow part of a command, off the window thread.
+// RunLongWork's shape: the slow part of a command, off the window thread; cancel, where it is
+// not empty, is offered to the user.
 using LongWork = std::function<void(win::Window* owner, std::u16string_view what,
-                                    const std::function<void(const win::ProgressReport&)>& work)>;
+                                    const std::function<void(const win::ProgressReport&)>& work,
+                                    const std::function<void()>& cancel)>;
 
 struct Form1Services {
   win::Clipboard clipboard;

@@ -31,6 +31,8 @@ struct App {
   // Connects to the session bus, which the screen-reader bridge waits for.
   std::thread busWarmUp;
   std::vector<std::function<void()>> afterFirstPaint;
+  // Set while RunLongWork runs: gives the user the sign that what they asked for is refused.
+  std::function<void()> refuseWhileWorking;
 };
 
 namespace qt {

@@ -72,6 +72,10 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
+  if (window_->onCloseRequest && !window_->destroyed && !window_->onCloseRequest()) {
+    event->ignore();
+    return;
+  }
   event->accept();
   Destroy(window_.get());
 }
@@ -147,6 +151,11 @@ void CloseWindow(Window* window) { qt::Destroy(window); }
 void OnDestroyed(Window* window, std::function<void()> handler) {
   if (!window || window->destroyed) return;
   window->onDestroyed.push_back(std::move(handler));
+}
+
+void OnCloseRequest(Window* window, std::function<bool()> handler) {
+  if (!window || window->destroyed) return;
+  window->onCloseRequest = std::move(handler);
 }
 
 void SetCaption(Window* window, std::u16string_view caption) {

@@ -31,6 +31,8 @@ struct App {
   bool comStarted = false;
   std::deque<std::function<void()>> posted;
   win32::FontCache fonts;
+  // Set while RunLongWork runs: gives the user the sign that what they asked for is refused.
+  std::function<void()> refuseWhileWorking;
 };
 
 namespace win32 {
@@ -43,6 +45,9 @@ void ScheduleLastWindowCheck(App& app);
 // What the message loop does with each message before dispatching it: menu shortcuts, label
 // access keys, then Tab and the other dialog keys. True when the message was handled.
 bool PreTranslate(App& app, MSG& message);
+
+// The part of PreTranslate that runs commands: menu shortcuts and label access keys.
+bool TranslateCommandKeys(MSG& message);
 
 }  // namespace win32
 }  // namespace win

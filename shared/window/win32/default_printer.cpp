@@ -1,5 +1,6 @@
 #include "window/printer.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ struct PendingDocument {
   std::u16string jobName;
   std::vector<printing::PrintItem> items;
   double points = 0;  // 0: the printer's default font size
+  // Set by cancel from the window thread while endDoc runs on the work's.
+  std::atomic<bool> cancelled{false};
 };
 
 PlatformError PrinterError(const std::u16string& printer, std::u16string_view what) {
@@ -24,7 +27,7 @@ PlatformError PrinterError(const std::u16string& printer, std::u16string_view wh
 }
 
 void SendJob(const std::u16string& jobName, const std::vector<printing::PrintItem>& items,
-             const PrintDeviceOpener& open) {
+             const PrintDeviceOpener& open, const std::atomic<bool>& cancelled) {
   PrintDevice device = open();
   const std::vector<printing::Page> pages =
       printing::LayOutPages(items, device.pageWidth, device.pageHeight, device.measure);
@@ -32,6 +35,11 @@ void SendJob(const std::u16string& jobName, const std::vector<printing::PrintIte
     throw PrinterError(device.name, u"could not start the document.");
   }
   for (const printing::Page& page : pages) {
+    if (cancelled) {
+      // The spooler drops what it was given of the job.
+      device.abortDoc();
+      throw PrintCancelled{};
+    }
     bool drawn = device.startPage();
     for (std::size_t i = 0; drawn && i < page.size(); ++i) {
       const printing::PlacedLine& line = page[i];
@@ -65,9 +73,15 @@ Printer PrinterOn(std::u16string jobName, PrintDeviceOpener open) {
             // Whatever happens to this job, the next one starts empty and in the default font.
             const std::vector<printing::PrintItem> items = std::exchange(document->items, {});
             document->points = 0;
+            struct ClearCancel {
+              std::atomic<bool>& cancelled;
+              ~ClearCancel() { cancelled = false; }
+            } clearCancel{document->cancelled};
+            if (document->cancelled) throw PrintCancelled{};
             if (items.empty()) return;
-            SendJob(document->jobName, items, open);
+            SendJob(document->jobName, items, open, document->cancelled);
           },
+      .cancel = [document] { document->cancelled = true; },
   };
 }
 

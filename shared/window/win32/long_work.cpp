@@ -1,6 +1,7 @@
-// Long work on a thread of its own. The program's windows are disabled meanwhile, which is the
-// platform's own way of refusing keys, clicks and close boxes while a window still paints, as
-// its modal dialogs do; the window thread keeps delivering messages, so everything repaints.
+// Long work on a thread of its own. The window thread keeps delivering messages, so everything
+// repaints, but keys and clicks meant for a text box are refused. The windows are not disabled:
+// a window disabled straight after a file dialog returns loses the keyboard, and some window
+// managers never give it back once it is enabled again.
 #include <windows.h>
 // commctrl.h needs windows.h first.
 #include <commctrl.h>
@@ -9,16 +10,19 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <new>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "app_state.h"
 #include "native_handles.h"
+#include "text_view.h"
 #include "twips.h"
 #include "wide_text.h"
 #include "window/long_work.h"
+#include "window/platform_error.h"
 #include "window_state.h"
 
 namespace win {
@@ -32,32 +36,29 @@ struct Progress {
   std::atomic<std::uint64_t> total{0};
 };
 
-// Gives back to the user, whatever happens, the windows it took from them.
-class DisabledWindows {
- public:
-  explicit DisabledWindows(const App& app) {
-    for (Window* window : app.windows) {
-      if (window->destroyed || !window->hwnd || !::IsWindowEnabled(window->hwnd)) continue;
-      ::EnableWindow(window->hwnd, FALSE);
-      disabled_.push_back(window->hwnd);
-    }
-  }
-  ~DisabledWindows() {
-    for (::HWND hwnd : disabled_) {
-      if (::IsWindow(hwnd)) ::EnableWindow(hwnd, TRUE);
-    }
-  }
-  DisabledWindows(const DisabledWindows&) = delete;
-  DisabledWindows& operator=(const DisabledWindows&) = delete;
-
- private:
-  std::vector<::HWND> disabled_;
+// What the progress box's Cancel button does: the caller's cancel, once, and the box says so.
+struct CancelButton {
+  const std::function<void()>* cancel = nullptr;
+  ::HWND button = nullptr;
+  ::HWND label = nullptr;
 };
+
+LRESULT CALLBACK ProgressProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* cancel = reinterpret_cast<CancelButton*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_COMMAND && cancel && reinterpret_cast<::HWND>(lParam) == cancel->button &&
+      HIWORD(wParam) == BN_CLICKED && ::IsWindowEnabled(cancel->button)) {
+    ::EnableWindow(cancel->button, FALSE);
+    ::SetWindowTextW(cancel->label, win32::ToWide(kCancellingWork).c_str());
+    (*cancel->cancel)();
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 void RegisterProgressClass(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = ::DefWindowProcW;
+  windowClass.lpfnWndProc = ProgressProc;
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));  // IDC_WAIT
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -69,15 +70,18 @@ void RegisterProgressClass(HINSTANCE instance) {
 struct ProgressWindow {
   ::HWND frame = nullptr;
   ::HWND bar = nullptr;
+  ::HWND refused = nullptr;
   bool marquee = true;
 };
 
-// A small captioned box centred on the owner: what is being done, and a bar.
-ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what) {
+// A small captioned box centred on the owner: what is being done, a bar, and where `cancel`
+// points at a function, a Cancel button; cancelButton must outlive the box.
+ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what,
+                                  CancelButton& cancelButton) {
   App& app = *owner->app;
   RegisterProgressClass(app.instance);
   const int width = win32::TwipsToPixels(5400, app.dpi);
-  const int height = win32::TwipsToPixels(1500, app.dpi);
+  const int height = win32::TwipsToPixels(cancelButton.cancel ? 2700 : 2100, app.dpi);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
   RECT frame{0, 0, width, height};
   ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
@@ -104,6 +108,22 @@ ProgressWindow ShowProgressWindow(Window* owner, std::u16string_view what) {
                                  margin, 2 * margin + lineHeight, width - 2 * margin, lineHeight,
                                  window.frame, nullptr, app.instance, nullptr);
   ::SendMessageW(window.bar, PBM_SETMARQUEE, TRUE, 50);
+  window.refused = ::CreateWindowExW(0, L"STATIC", win32::ToWide(kRefusedWhileWorking).c_str(),
+                                     WS_CHILD | SS_LEFT | SS_NOPREFIX, margin,
+                                     3 * margin + 2 * lineHeight, width - 2 * margin,
+                                     2 * lineHeight, window.frame, nullptr, app.instance, nullptr);
+  ::SendMessageW(window.refused, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (cancelButton.cancel) {
+    const int buttonWidth = win32::TwipsToPixels(1200, app.dpi);
+    const int buttonHeight = win32::TwipsToPixels(375, app.dpi);
+    cancelButton.label = label;
+    cancelButton.button = ::CreateWindowExW(
+        0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+        width - margin - buttonWidth, height - margin - buttonHeight, buttonWidth, buttonHeight,
+        window.frame, nullptr, app.instance, nullptr);
+    ::SendMessageW(cancelButton.button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SetWindowLongPtrW(window.frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&cancelButton));
+  }
   // Shown without taking the activation from the owner, which comes back to it afterwards.
   ::ShowWindow(window.frame, SW_SHOWNA);
   ::UpdateWindow(window.frame);
@@ -130,21 +150,103 @@ bool IsUserInput(const MSG& message) {
          (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCMBUTTONDBLCLK);
 }
 
+bool IsTextBox(::HWND hwnd) {
+  if (win32::TextViewOf(hwnd)) return true;
+  // The system registers its edit class under this name.
+  wchar_t name[16] = {};
+  return ::GetClassNameW(hwnd, name, 16) && std::wstring_view(name) == L"Edit";
+}
+
+bool IsModifierKey(WPARAM key) {
+  return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
+         key == VK_LWIN || key == VK_RWIN;
+}
+
+enum class InputVerdict { Deliver, Handled, Refuse, DropQuietly };
+
+// What becomes of input while work runs. The progress box takes its own; commands (menu
+// shortcuts, access keys, clicks on labels and buttons, the menus) and the frame (close box,
+// title bar) reach their handlers, which decide; keys and clicks meant for a text box must not
+// change it under the work.
+InputVerdict Judge(MSG& message, ::HWND progress) {
+  if (progress && (message.hwnd == progress || ::IsChild(progress, message.hwnd))) {
+    return InputVerdict::Deliver;
+  }
+  if (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCMBUTTONDBLCLK) {
+    return InputVerdict::Deliver;
+  }
+  if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
+    if (win32::TranslateCommandKeys(message)) return InputVerdict::Handled;
+    switch (message.message) {
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+      case WM_SYSCHAR:
+      case WM_SYSDEADCHAR:
+        return InputVerdict::Deliver;
+      case WM_KEYDOWN:
+        if (!IsTextBox(message.hwnd)) return InputVerdict::Deliver;
+        return IsModifierKey(message.wParam) ? InputVerdict::DropQuietly : InputVerdict::Refuse;
+      default:
+        return IsTextBox(message.hwnd) ? InputVerdict::DropQuietly : InputVerdict::Deliver;
+    }
+  }
+  if (!IsTextBox(message.hwnd)) return InputVerdict::Deliver;
+  switch (message.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      return InputVerdict::Refuse;
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+      // Pointing and scrolling change nothing the work reads.
+      return InputVerdict::Deliver;
+    default:
+      return InputVerdict::DropQuietly;
+  }
+}
+
+// Keeps the App's refusal sign for the time of one run, and the outer run's for a nested one.
+class RefusalSign {
+ public:
+  RefusalSign(App& app, std::function<void()> sign)
+      : app_(app), outer_(std::exchange(app.refuseWhileWorking, std::move(sign))) {}
+  ~RefusalSign() { app_.refuseWhileWorking = std::move(outer_); }
+  RefusalSign(const RefusalSign&) = delete;
+  RefusalSign& operator=(const RefusalSign&) = delete;
+
+ private:
+  App& app_;
+  std::function<void()> outer_;
+};
+
 }  // namespace
 
 void RunLongWork(Window* owner, std::u16string_view what,
-                 const std::function<void(const ProgressReport& report)>& work) {
+                 const std::function<void(const ProgressReport& report)>& work,
+                 const std::function<void()>& cancel) {
   App& app = *owner->app;
   Progress progress;
   std::exception_ptr failure;
   const HANDLE ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ended) throw std::bad_alloc();
+  if (!ended) throw PlatformError{7, u"Out of memory"};
 
   std::optional<int> quitCode;
   ProgressWindow dialog;
-  {
-    DisabledWindows disabled(app);
-    std::thread worker([&] {
+  CancelButton cancelButton{cancel ? &cancel : nullptr};
+  const auto showDialog = [&] {
+    if (!dialog.frame && !owner->destroyed) dialog = ShowProgressWindow(owner, what, cancelButton);
+  };
+  RefusalSign sign(app, [&] {
+    showDialog();
+    if (dialog.refused) ::ShowWindow(dialog.refused, SW_SHOWNA);
+    ::MessageBeep(MB_ICONWARNING);
+  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
       try {
         work([&progress](std::uint64_t done, std::uint64_t total) {
           progress.done = done;
@@ -155,43 +257,57 @@ void RunLongWork(Window* owner, std::u16string_view what,
       }
       ::SetEvent(ended);
     });
-
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-      DWORD timeout = 100;
-      if (!dialog.frame) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        timeout =
-            waited >= kProgressDelay ? 0 : static_cast<DWORD>((kProgressDelay - waited).count());
-      }
-      const DWORD woke = ::MsgWaitForMultipleObjects(1, &ended, FALSE, timeout, QS_ALLINPUT);
-      if (woke == WAIT_OBJECT_0) break;
-      MSG message{};
-      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-          // For the loop that runs once the work is done.
-          quitCode = static_cast<int>(message.wParam);
-          continue;
-        }
-        // Input that slipped past the disabled windows (keys already queued) is dropped: the
-        // windows must not change under the work.
-        if (IsUserInput(message)) continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-      }
-      if (!dialog.frame && std::chrono::steady_clock::now() - start >= kProgressDelay) {
-        dialog = ShowProgressWindow(owner, what);
-      }
-      ShowProgress(dialog, progress);
-    }
-    worker.join();
-    // The owner is enabled again before its owned box goes, so the activation returns to it.
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit, or no room for its stack): nothing was done.
+    ::CloseHandle(ended);
+    throw PlatformError{7, u"Out of memory"};
   }
+
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    DWORD timeout = 100;
+    if (!dialog.frame) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+      timeout =
+          waited >= kProgressDelay ? 0 : static_cast<DWORD>((kProgressDelay - waited).count());
+    }
+    const DWORD woke = ::MsgWaitForMultipleObjects(1, &ended, FALSE, timeout, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) break;
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        // For the loop that runs once the work is done.
+        quitCode = static_cast<int>(message.wParam);
+        continue;
+      }
+      if (IsUserInput(message)) {
+        switch (Judge(message, dialog.frame)) {
+          case InputVerdict::Deliver:
+            break;
+          case InputVerdict::Handled:
+          case InputVerdict::DropQuietly:
+            continue;
+          case InputVerdict::Refuse:
+            app.refuseWhileWorking();
+            continue;
+        }
+      }
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (!dialog.frame && std::chrono::steady_clock::now() - start >= kProgressDelay) showDialog();
+    ShowProgress(dialog, progress);
+  }
+  worker.join();
   if (dialog.frame) ::DestroyWindow(dialog.frame);
   ::CloseHandle(ended);
   if (quitCode) ::PostQuitMessage(*quitCode);
   if (failure) std::rethrow_exception(failure);
+}
+
+void RefuseWhileWorking(Window* owner) {
+  if (owner && owner->app && owner->app->refuseWhileWorking) owner->app->refuseWhileWorking();
 }
 
 }  // namespace win

@@ -9,8 +9,7 @@ namespace win {
 
 namespace win32 {
 
-bool PreTranslate(App& app, MSG& message) {
-  (void)app;
+bool TranslateCommandKeys(MSG& message) {
   ::HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   Window* window = WindowOf(root);
   if (!window || window->destroyed) return false;
@@ -19,10 +18,16 @@ bool PreTranslate(App& app, MSG& message) {
   if (window->accelerators && ::TranslateAcceleratorW(root, window->accelerators, &message)) {
     return true;
   }
-  if (message.message == WM_SYSCHAR &&
-      ClickLabelByAccessKey(*window, static_cast<wchar_t>(message.wParam))) {
-    return true;
-  }
+  return message.message == WM_SYSCHAR &&
+         ClickLabelByAccessKey(*window, static_cast<wchar_t>(message.wParam));
+}
+
+bool PreTranslate(App& app, MSG& message) {
+  (void)app;
+  ::HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  Window* window = WindowOf(root);
+  if (!window || window->destroyed) return false;
+  if (TranslateCommandKeys(message)) return true;
   // Tab and Shift+Tab through the controls, access keys of buttons and of labels without a
   // click (which hand the focus to the next control), as in the platform's dialogs.
   return ::IsDialogMessageW(root, &message) != 0;

@@ -56,6 +56,7 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
   switch (message) {
     case WM_CLOSE:
+      if (window->onCloseRequest && !window->destroyed && !window->onCloseRequest()) return 0;
       Destroy(window);
       return 0;
     case WM_ERASEBKGND: {
@@ -245,6 +246,11 @@ void CloseWindow(Window* window) { win32::Destroy(window); }
 void OnDestroyed(Window* window, std::function<void()> handler) {
   if (!window || window->destroyed) return;
   window->onDestroyed.push_back(std::move(handler));
+}
+
+void OnCloseRequest(Window* window, std::function<bool()> handler) {
+  if (!window || window->destroyed) return;
+  window->onCloseRequest = std::move(handler);
 }
 
 void SetCaption(Window* window, std::u16string_view caption) {

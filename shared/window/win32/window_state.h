@@ -49,6 +49,7 @@ struct Window {
   std::vector<std::unique_ptr<Menu>> menus;
   std::vector<std::unique_ptr<MenuItem>> menuItems;
   std::vector<std::function<void()>> onDestroyed;
+  std::function<bool()> onCloseRequest;
   bool destroyed = false;
 
   Window();

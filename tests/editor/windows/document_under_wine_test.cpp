@@ -5,18 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/charset.h"
 #include "editor/form1.h"
+#include "keys.h"
 #include "test_app.h"
 #include "win32/test_access.h"
 #include "window/controls.h"
+#include "window/long_work.h"
 #include "window/platform_error.h"
 
 namespace {
@@ -62,9 +68,37 @@ struct EditorDocument : testing::Test {
   std::optional<std::u16string> saveAnswer;
   std::vector<win::PlatformError> errors;
   std::unique_ptr<editor::Form1> form;
+  bool destroyed = false;
+  // What the window held as it went.
+  std::u16string textAtClose;
+  std::u16string statusAtClose;
+  // Run on the window thread while a command's slow part works; the work waits for it.
+  std::function<void()> meanwhile;
 
   void SetUp() override {
     editor::Form1Services services = editor::SystemServices(TestApp());
+    services.longWork = [this](win::Window* owner, std::u16string_view what,
+                               const std::function<void(const win::ProgressReport&)>& work,
+                               const std::function<void()>& cancel) {
+      std::atomic<bool> done{!meanwhile};
+      if (meanwhile) {
+        win::Post(TestApp(), [&] {
+          meanwhile();
+          done = true;
+        });
+      }
+      win::RunLongWork(
+          owner, what,
+          [&](const win::ProgressReport& report) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done && std::chrono::steady_clock::now() < deadline)
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // What was posted meanwhile has reached the window thread's loop by now.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            work(report);
+          },
+          cancel);
+    };
     services.fileChooser.chooseOpen = [this](win::Window*) { return openAnswer; };
     services.fileChooser.chooseSave = [this](win::Window*) { return saveAnswer; };
     services.showError = [this](win::Window*, const win::PlatformError& error) {
@@ -73,12 +107,17 @@ struct EditorDocument : testing::Test {
     form = editor::CreateForm1(TestApp(), std::move(services));
     // Whatever code page the run's locale gives.
     form->charset = editor::Utf8Charset();
+    win::OnDestroyed(form->window, [this] {
+      destroyed = true;
+      textAtClose = win::Text(form->Text1);
+      statusAtClose = win::Caption(form->Label4);
+    });
     win::ShowWindow(form->window);
     win::ProcessPendingEvents(TestApp());
   }
 
   void TearDown() override {
-    win::CloseWindow(form->window);
+    if (!destroyed) win::CloseWindow(form->window);
     win::ProcessPendingEvents(TestApp());
   }
 
@@ -111,6 +150,39 @@ TEST_F(EditorDocument, AFileWithNulBytesOpensWholeAndSavesByteForByte) {
   Choose(form->mnufas);
   ASSERT_TRUE(errors.empty()) << errors.front().number;
   EXPECT_EQ(ReadBytes(out), bytes);
+}
+
+// While Save works, typing into Text1 is refused, and F4 and the close box are kept: the save
+// ends, and then the window closes.
+TEST_F(EditorDocument, QuitDuringSaveWaitsForTheSaveAndTypingIsRefused) {
+  const std::wstring out = folder.File(L"saved-before-quit.txt");
+  struct Request {
+    const char* name;
+    std::function<void()> post;
+  };
+  const Request requests[] = {
+      {"F4", [&] { ostiv::test::PostKey(win::test::HandleOf(form->Text1), VK_F4); }},
+      {"close box",
+       [&] { PostMessageW(win::test::HandleOf(form->window), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.name);
+    if (destroyed) SetUp();
+    win::SetText(form->Text1, u"kept");
+    meanwhile = [&] {
+      ostiv::test::PostKey(win::test::HandleOf(form->Text1), 'X');
+      request.post();
+    };
+    saveAnswer = U16(out);
+    Choose(form->mnufs);
+    meanwhile = nullptr;
+    EXPECT_TRUE(destroyed) << "the close request was not carried out after the save";
+    EXPECT_EQ(statusAtClose, u"File Saved") << "the window went before the save had ended";
+    EXPECT_EQ(textAtClose, u"kept") << "typing reached the text while the save worked";
+    EXPECT_EQ(ReadBytes(out), "kept\r\n");
+    EXPECT_TRUE(errors.empty());
+    DeleteFileW(out.c_str());
+  }
 }
 
 }  // namespace

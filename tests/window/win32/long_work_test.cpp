@@ -1,6 +1,5 @@
-// Long work under Wine: the windows take no input while it runs and keep delivering the window
-// thread's messages, a progress box appears only for slow work, and the work's error reaches
-// the caller.
+// Long work under Wine: the windows keep delivering the window thread's messages while it runs,
+// a progress box appears only for slow work, and the work's error reaches the caller.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -42,11 +41,11 @@ HWND FindProgressBox(DWORD threadId, HWND owner) {
 
 using LongWork = Win32WindowTest;
 
-TEST_F(LongWork, SlowWorkShowsProgressOverADisabledWindowThatStillRunsItsMessages) {
+TEST_F(LongWork, SlowWorkShowsProgressOverAWindowThatStillRunsItsMessages) {
   ShowAndPaint();
   const DWORD windowThread = ::GetCurrentThreadId();
   std::atomic<bool> postedRan{false};
-  std::atomic<bool> disabledDuring{false};
+  std::atomic<bool> enabledDuring{false};
   std::atomic<HWND> boxDuring{nullptr};
   std::wstring captionDuring;
   win::Post(TestApp(), [&] { postedRan = true; });
@@ -54,9 +53,13 @@ TEST_F(LongWork, SlowWorkShowsProgressOverADisabledWindowThatStillRunsItsMessage
   win::RunLongWork(window, u"Reading the file", [&](const win::ProgressReport& report) {
     EXPECT_NE(::GetCurrentThreadId(), windowThread);
     report(1, 4);
-    disabledDuring = !::IsWindowEnabled(Handle());
-    std::this_thread::sleep_for(win::kProgressDelay + 500ms);
-    boxDuring = FindProgressBox(windowThread, Handle());
+    enabledDuring = ::IsWindowEnabled(Handle()) != FALSE;
+    // Until the box comes, which it does after kProgressDelay.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!(boxDuring = FindProgressBox(windowThread, Handle())) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
     wchar_t caption[128] = {};
     // Sent to the window thread, which answers while the work runs.
     ::GetWindowTextW(boxDuring, caption, 128);
@@ -65,7 +68,8 @@ TEST_F(LongWork, SlowWorkShowsProgressOverADisabledWindowThatStillRunsItsMessage
   });
 
   EXPECT_TRUE(postedRan);
-  EXPECT_TRUE(disabledDuring);
+  // Not disabled: a window disabled and enabled again may not get the keyboard back.
+  EXPECT_TRUE(enabledDuring);
   ASSERT_NE(boxDuring.load(), nullptr);
   EXPECT_NE(captionDuring, L"");
   // Afterwards the box is gone and the window takes input again.

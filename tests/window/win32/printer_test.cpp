@@ -123,6 +123,29 @@ TEST(PrinterJob, AFailingCallIsError482AndTheItemsAreDropped) {
   }
 }
 
+// Cancel while the job is being drawn (from the window thread, as the progress box's button
+// calls it) stops it before the next page and withdraws it; the next document is not cancelled.
+TEST(PrinterJob, CancelStopsTheJobBeforeItsNextPage) {
+  RecordingDevice spooler;
+  win::Printer printer = win::win32::PrinterOn(u"job", [&] {
+    PrintDevice device = spooler.Device();
+    device.endPage = [&] {
+      printer.cancel();
+      return spooler.Record("endPage");
+    };
+    return device;
+  });
+  printer.print(u"one\r\ntwo\r\nthree\r\nfour");  // two pages of three lines
+  EXPECT_THROW(printer.endDoc(), win::PrintCancelled);
+  EXPECT_EQ(spooler.calls, (std::vector<std::string>{"startDoc job", "startPage", "textOut 0 0 one",
+                                                     "textOut 20 0 two", "textOut 40 0 three",
+                                                     "endPage", "abortDoc"}));
+  spooler.calls.clear();
+  printer.print(u"next");
+  EXPECT_NO_THROW(printer.endDoc());
+  EXPECT_EQ(spooler.calls.back(), "endDoc");
+}
+
 TEST(PrinterJob, NoPrinterToOpenIsTheOpenersError) {
   win::Printer printer = win::win32::PrinterOn(u"job", []() -> PrintDevice {
     throw win::PlatformError{win::kNoDefaultPrinterErrorNumber, u"none"};

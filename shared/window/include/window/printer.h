@@ -43,7 +43,16 @@ struct Printer {
   // passes on what a reader throws (the pages drawn until then may still print); the items are
   // dropped either way.
   std::function<void()> endDoc;
+  // Asks an endDoc that runs on another thread to stop as soon as it can; that endDoc then
+  // throws PrintCancelled, and what it had sent may be withdrawn or still print. Every wait for
+  // the print server gives up within seconds of it. A cancel that comes while no endDoc runs
+  // applies to the next one. Empty where the printer cannot be stopped.
+  std::function<void()> cancel;
 };
+
+// What endDoc throws once cancel was called: the user chose to stop, so there is nothing to
+// report.
+struct PrintCancelled {};
 
 // One print item from a reader, through printInStretches where the printer has it; otherwise
 // the stretches are joined and read is called only within this call.

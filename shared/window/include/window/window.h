@@ -47,6 +47,10 @@ void CloseWindow(Window* window);
 // Runs once when the window is destroyed, by code or by the close box.
 void OnDestroyed(Window* window, std::function<void()> handler);
 
+// Asked when the user closes the window by its close box (or the window system's own close):
+// false keeps the window open. Without a handler the window closes. CloseWindow does not ask.
+void OnCloseRequest(Window* window, std::function<bool()> handler);
+
 void SetCaption(Window* window, std::u16string_view caption);
 std::u16string Caption(const Window* window);
 

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ struct PendingDocument {
   QString jobName;
   std::vector<PrintItem> items;
   double points = 0;  // 0: the printer's default font size
+  // Set by cancel from the window thread while endDoc runs on the work's.
+  std::atomic<bool> cancelled{false};
 };
 
 QString ToQString(std::u16string_view text) {
@@ -96,12 +99,17 @@ void EndDocument(const App& app, PendingDocument& document) {
   // Whatever happens to this job, the next one starts empty and in the default font.
   const std::vector<PrintItem> items = std::exchange(document.items, {});
   document.points = 0;
+  struct ClearCancel {
+    std::atomic<bool>& cancelled;
+    ~ClearCancel() { cancelled = false; }
+  } clearCancel{document.cancelled};
+  if (document.cancelled) throw PrintCancelled{};
   if (items.empty()) return;
   if (!app.application) {
     throw PrinterError(
         QStringLiteral("Printer error: the window system that draws the pages is not running."));
   }
-  LoadPrintSupport()(document.jobName, items);
+  LoadPrintSupport()(document.jobName, items, document.cancelled);
 }
 
 }  // namespace
@@ -121,6 +129,7 @@ Printer DefaultPrinter(App& app, std::u16string jobName) {
           },
       .setFontSize = [document](double points) { document->points = points; },
       .endDoc = [&app, document] { EndDocument(app, *document); },
+      .cancel = [document] { document->cancelled = true; },
   };
 }
 
