@@ -563,9 +563,7 @@ std::map<QString, bool> ChooseFromContextMenu(TextView* view, const QString& cho
 
 TEST_F(TextViewTest, ContextMenuRunsTheOwnersClipboardCommands) {
   std::vector<std::string> ran;
-  view->SetHandlers({.changed = {},
-                     .selectionChanged = {},
-                     .cut = [&] { ran.push_back("cut"); },
+  view->SetHandlers({.cut = [&] { ran.push_back("cut"); },
                      .copy = [&] { ran.push_back("copy"); },
                      .paste = [&] { ran.push_back("paste"); }});
   view->SetText(u"abc");
