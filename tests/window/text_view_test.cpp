@@ -282,14 +282,15 @@ TEST_F(TextViewTest, EnterFollowsTheStyleAsEditsChangeIt) {
 }
 
 TEST_F(TextViewTest, EachLineBreakStyleIsOneLineAndOtherControlsStayOnTheirLine) {
-  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\uFEFFg"s;
+  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\u202Eg"s;
   view->SetText(text);
   const qreal top = view->CharacterRect(0).top();
   const qreal height = view->CharacterRect(0).height();
   const std::size_t lineStarts[] = {0, 3, 5, 7};
   for (std::size_t line = 0; line < 4; ++line)
     EXPECT_DOUBLE_EQ(view->CharacterRect(lineStarts[line]).top(), top + line * height) << line;
-  // U+2028, NUL and U+FEFF neither break the line nor vanish: each takes a visible width.
+  // U+2028, NUL and U+202E neither break the line, reorder it nor vanish: each takes a visible
+  // width.
   for (const std::size_t control : {8u, 10u, 12u}) {
     SCOPED_TRACE(control);
     EXPECT_DOUBLE_EQ(view->CharacterRect(control).top(), top + 3 * height);

@@ -15,7 +15,9 @@ namespace {
 using ::win::text_view::VisualRun;
 
 constexpr qreal kPlaceholderPadding = 4;
-constexpr char16_t kObject = 0xFFFC;
+// What a placeholder is shaped as: a neutral with a glyph of its own (U+FFFC would be taken
+// for an inline object of no width), drawn invisible and widened to the box's width.
+constexpr char16_t kObject = 0x25A1;
 constexpr char16_t kZeroWidthSpace = 0x200B;
 constexpr unsigned char kCluster = 1;
 constexpr unsigned char kWord = 2;

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt face's layout of a line or stretch: QTextLayout does the shaping, bidi reordering and
 // hit-testing; QTextBoundaryFinder gives cluster and word stops. Characters the core shows as
-// placeholders reach the shaper as U+FFFC, drawn invisible and widened to their labelled box,
+// placeholders reach the shaper as a white square, drawn invisible and widened to their labelled box,
 // so offsets in the layout stay those of the document.
 
 #include <QFont>

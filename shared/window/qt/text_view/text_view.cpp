@@ -155,18 +155,18 @@ std::u16string TextView::SelectedText() const { return core_.SelectedText(); }
 QString TextView::PreEdit() const { return ToQ(core_.PreEditState().text); }
 
 void TextView::Select(std::size_t anchor, std::size_t caret) {
-  SetSelectionQuietly(anchor, caret);
+  if (anchor == caret) KeepPrimarySelectionText();
+  core_.Select(anchor, caret);
   SelectionMoved(true);
 }
 
 void TextView::SetSelectionQuietly(std::size_t anchor, std::size_t caret) {
   if (anchor == caret) KeepPrimarySelectionText();
-  core_.Select(anchor, caret);
+  core_.Place(anchor, caret);
 }
 
 void TextView::MoveCaret(std::size_t to, Extend extend) {
-  SetSelectionQuietly(extend == Extend::Yes ? Anchor() : to, to);
-  SelectionMoved(true);
+  Select(extend == Extend::Yes ? Anchor() : to, to);
 }
 
 void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
