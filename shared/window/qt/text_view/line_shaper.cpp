@@ -1,6 +1,7 @@
 #include "line_shaper.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -154,6 +155,32 @@ CaretPlace QtLineLayout::PreEditX(std::size_t cursor) const {
   if (layout_.lineCount() == 0) return {0, base_};
   const auto at = static_cast<int>(preEditAt_ + std::min(cursor, preEditLength_));
   return {layout_.lineAt(0).cursorToX(at), base_};
+}
+
+std::pair<qreal, qreal> QtLineLayout::ClusterExtent(std::size_t position) const {
+  position = PreviousCursor(NextCursor(position));
+  const std::size_t end = NextCursor(position);
+  if (end == position || layout_.lineCount() == 0) {
+    const qreal x = XOf(position).x;
+    return {x, x};
+  }
+  // The glyphs' own place: at the edge of a run, the caret's x belongs to the run before it.
+  qreal left = 0;
+  qreal right = 0;
+  bool any = false;
+  for (const QGlyphRun& run :
+       layout_.glyphRuns(Shown(position), Shown(end) - Shown(position))) {
+    const QRectF box = run.boundingRect();
+    left = any ? std::min(left, box.left()) : box.left();
+    right = any ? std::max(right, box.right()) : box.right();
+    any = true;
+  }
+  if (!any) {
+    const qreal a = layout_.lineAt(0).cursorToX(Shown(position));
+    const qreal b = layout_.lineAt(0).cursorToX(Shown(end));
+    return {std::min(a, b), std::max(a, b)};
+  }
+  return {left, right};
 }
 
 std::size_t QtLineLayout::PositionAt(double x) const {

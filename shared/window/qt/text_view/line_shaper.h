@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QTextLayout>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "text_view/line_layout.h"
@@ -39,6 +40,9 @@ class QtLineLayout : public ::win::text_view::LineLayout {
   std::size_t PreviousWordStart(std::size_t position) const override;
   Span WordAround(std::size_t position) const override;
   std::vector<::win::text_view::VisualRun> Runs() const override;
+
+  // Left and right of the cluster at the position as shown (a zero-width one has left == right).
+  std::pair<qreal, qreal> ClusterExtent(std::size_t position) const;
 
   struct Colours {
     QColor text;

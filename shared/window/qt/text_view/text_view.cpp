@@ -320,17 +320,20 @@ QRectF TextView::CaretRect() const {
 QRectF TextView::CharacterRect(std::size_t offset) const {
   offset = core_.Snap(offset);
   const text::LineColumn at = Buffer().Position(offset);
-  const qreal left = core_.XOf(offset).x;
-  const bool atLineEnd = offset >= Buffer().LineEnd(at.line);
-  const qreal right = atLineEnd
-                          ? left + QFontMetricsF(font()).horizontalAdvance(u' ')
-                          : core_.Layouts().XOf(Buffer(), at.line,
-                                                core_.Layouts().NextCursor(Buffer(), at.line,
-                                                                           at.column))
-                                .x;
-  // A right-to-left character's leading edge is its right side.
-  return QRectF(QPointF(TextOrigin().x() + std::min(left, right), LineTop(at.line)),
-                QSizeF(std::abs(right - left), LineHeight()));
+  const ::win::text_view::PlacedStretch stretch =
+      core_.Layouts().StretchAt(Buffer(), at.line, at.column);
+  qreal left = 0;
+  qreal right = 0;
+  if (offset >= Buffer().LineEnd(at.line)) {
+    left = stretch.x + stretch.layout->Width();
+    right = left + QFontMetricsF(font()).horizontalAdvance(u' ');
+  } else {
+    const auto [from, to] = static_cast<const QtLineLayout*>(stretch.layout)
+                                ->ClusterExtent(at.column - stretch.column);
+    left = stretch.x + from;
+    right = stretch.x + to;
+  }
+  return {TextOrigin().x() + left, LineTop(at.line), right - left, LineHeight()};
 }
 
 std::size_t TextView::OffsetAt(QPointF point) const {
