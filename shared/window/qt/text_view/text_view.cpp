@@ -467,7 +467,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (top + height <= area.top()) continue;
     PaintLine(painter, line, top, area);
   }
-  if (caretShown_ && core_.PreEditState().cursorVisible)
+  if (CaretShown())
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
   if (dropCaret_) {
     const QRectF at = CharacterRect(*dropCaret_);
