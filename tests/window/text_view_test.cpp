@@ -929,13 +929,14 @@ TEST_F(TextViewTest, MiddleClickPastesThePrimarySelection) {
 namespace win::qt::text_view {
 namespace {
 
-// Pixels of the colour in the view's viewport, by column.
+// Pixels of the colour in the view's viewport, by column of device-independent pixels.
 std::vector<int> ColumnsOf(TextView* view, QColor colour) {
   const QImage image = view->viewport()->grab().toImage();
-  std::vector<int> columns(static_cast<std::size_t>(image.width()), 0);
+  const qreal ratio = image.devicePixelRatio();
+  std::vector<int> columns(static_cast<std::size_t>(image.width() / ratio) + 1, 0);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y) == colour) ++columns[static_cast<std::size_t>(x)];
+      if (image.pixelColor(x, y) == colour) ++columns[static_cast<std::size_t>(x / ratio)];
   return columns;
 }
 
