@@ -89,18 +89,20 @@ struct Shown {
   }
 };
 
+// Kept to the end of the process on purpose: destroyed after the application object, as
+// statics would be, their widgets crash the run's exit.
 Shown& Lines() {
-  static Shown shown(MakeLines());
-  return shown;
+  static Shown* shown = new Shown(MakeLines());
+  return *shown;
 }
 
 Shown& LongLines(Script script = Script::Latin) {
   if (script == Script::Arabic) {
-    static Shown arabic(MakeLongLines(Script::Arabic));
-    return arabic;
+    static Shown* arabic = new Shown(MakeLongLines(Script::Arabic));
+    return *arabic;
   }
-  static Shown shown(MakeLongLines());
-  return shown;
+  static Shown* shown = new Shown(MakeLongLines());
+  return *shown;
 }
 
 void BM_Open(benchmark::State& state) {
