@@ -470,8 +470,9 @@ void TextView::paintEvent(QPaintEvent* event) {
   if (CaretShown())
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
   if (dropCaret_) {
-    const QRectF at = CharacterRect(*dropCaret_);
-    painter.fillRect(QRectF(at.left(), at.top(), kCaretWidth, at.height()),
+    const std::size_t line = Buffer().Position(*dropCaret_).line;
+    const qreal x = TextOrigin().x() + core_.XOf(*dropCaret_).x;
+    painter.fillRect(QRectF(x, LineTop(line), kCaretWidth, LineHeight()),
                      palette().color(QPalette::Text));
   }
 }
