@@ -1,6 +1,6 @@
 // The text view alone over the text engine on the offscreen platform, which draws into memory:
-// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends with the
-// synchronous repaint the user would wait for.
+// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends
+// with the synchronous repaint the user would wait for.
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +45,8 @@ enum class Script { Latin, Arabic };
 // Ten lines of 1 MiB (bytes of UTF-8): words of six letters and a space.
 std::string MakeLongLines(Script script = Script::Latin) {
   // Arabic letters, two bytes each in UTF-8, that join on both sides.
-  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3", "\xD9\x84", "\xD9\x85",
-                                        "\xD9\x86"};
+  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3",
+                                        "\xD9\x84", "\xD9\x85", "\xD9\x86"};
   std::string text;
   for (int line = 0; line < 10; ++line) {
     const std::size_t end = text.size() + 1024 * 1024;

@@ -1008,8 +1008,9 @@ TEST_F(TextViewTest, AWordNearTheOldCutIsShapedWhole) {
   const QRectF first = view->CharacterRect(253);
   const QRectF last = view->CharacterRect(257);
   EXPECT_GT(first.left(), last.left());
-  const qreal whole = QFontMetricsF(view->font()).horizontalAdvance(
-      QString(reinterpret_cast<const QChar*>(arabic.data()), 5));
+  const qreal whole =
+      QFontMetricsF(view->font())
+          .horizontalAdvance(QString(reinterpret_cast<const QChar*>(arabic.data()), 5));
   EXPECT_NEAR(first.right() - last.left(), whole, 1.0);
   EXPECT_GT(view->CharacterRect(259).left(), first.right() - 0.5);  // " end" after it
 }
@@ -1027,8 +1028,7 @@ TEST_F(TextViewTest, PreEditShowsItsFormatsAndCursorAndHidesTheSelection) {
       {QInputMethodEvent::TextFormat, 2, 1, raw},
       {QInputMethodEvent::Cursor, 1, 0, {}},  // the input method hides the caret
   };
-  QInputMethodEvent preEdit(QString::fromUtf8("\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x82"),
-                            attributes);
+  QInputMethodEvent preEdit(QString::fromUtf8("\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x82"), attributes);
   QApplication::sendEvent(view, &preEdit);
   view->setFocus();
   const std::vector<int> red = ColumnsOf(view, clause);

@@ -29,7 +29,6 @@ namespace win::qt::text_view {
 
 class PrimarySelection;
 
-
 // Runs a drag of the data out of the view and returns what the drop did with it.
 using DragRunner =
     std::function<Qt::DropAction(std::unique_ptr<QMimeData> data, Qt::DropActions allowed)>;
