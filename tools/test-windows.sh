@@ -35,8 +35,7 @@ for arch in ${OSTIV_WINDOWS_ARCHS:-x86_64 i686}; do
   echo "test-windows: $arch built in $((SECONDS - start)) s"
 done
 status=0
-# The i686 build's own tests read its programs from here (what they import); its test programs
-# are only built.
+# The i686 build's own tests read its programs from here (what they import).
 if [[ " ${OSTIV_WINDOWS_ARCHS:-x86_64 i686} " == *" i686 "* ]]; then
   ctest --test-dir "$prefix-i686" --output-on-failure -R 'windows-imports' || status=$?
 fi
