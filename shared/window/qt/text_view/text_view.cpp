@@ -198,7 +198,7 @@ bool TextView::Undo() {
   if (!Buffer().CanUndo()) return false;
   KeepPrimarySelectionText();
   core_.Undo();
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
@@ -206,11 +206,11 @@ bool TextView::Redo() {
   if (!Buffer().CanRedo()) return false;
   KeepPrimarySelectionText();
   core_.Redo();
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
-void TextView::AfterUndo(std::optional<text::Range>) {
+void TextView::AfterUndo() {
   core_.ForgetWidths();
   Changed();
   SelectionMoved(true);
