@@ -1015,6 +1015,32 @@ TEST_F(TextViewTest, AWordNearTheOldCutIsShapedWhole) {
   EXPECT_GT(view->CharacterRect(259).left(), first.right() - 0.5);  // " end" after it
 }
 
+TEST_F(TextViewTest, ALongRightToLeftLineIsShapedInStretchesAndEditsAtItsEnd) {
+  std::u16string line;
+  while (line.size() < 40000) line += u"\u0645\u0631\u062D\u0628\u0627 ";
+  line += u"\u0645\u0631\u062D\u0628\u0627";
+  view->SetText(line + u"\nnext");
+  Key(Qt::Key_End);
+  const std::size_t end = line.size();
+  EXPECT_EQ(view->Caret(), end);
+  const QRectF caret = view->CaretRect();
+  EXPECT_GE(caret.left(), 0);
+  EXPECT_LE(caret.right(), view->viewport()->width());
+  // The last word still runs right to left, joined: its first letter is its rightmost.
+  EXPECT_GT(view->CharacterRect(end - 5).left(), view->CharacterRect(end - 1).left());
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Right);  // backwards in a right-to-left line
+  EXPECT_EQ(view->Caret(), end - 7);
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Left);
+  EXPECT_EQ(view->Caret(), end);
+  Key(Qt::Key_Backspace);
+  QTest::keyClicks(view, QStringLiteral("x"));
+  EXPECT_EQ(Text(), line.substr(0, end - 1) + u"x\nnext");
+  // A click where the caret is shown lands at the caret.
+  const QRectF now = view->CaretRect();
+  Click(QPointF(now.left(), now.center().y()).toPoint());
+  EXPECT_NEAR(static_cast<double>(view->Caret()), static_cast<double>(end), 1.0);
+}
+
 TEST_F(TextViewTest, PreEditShowsItsFormatsAndCursorAndHidesTheSelection) {
   view->SetText(u"abcdef");
   view->Select(0, 3);
