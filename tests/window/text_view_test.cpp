@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +149,54 @@ struct TextViewTest : testing::Test {
     }
   }
 };
+
+// The toolkit's own plain-text box, given the key rows of the same table: the view's arrows,
+// Backspace and Delete do what that box does.
+TEST(ToolkitPlainTextBox, AgreesWithTheKeyRowsOfTheSharedTable) {
+  QPlainTextEdit box;
+  box.resize(420, 200);
+  box.show();
+  int compared = 0;
+  for (const text_view_cases::Case& c : text_view_cases::kCases) {
+    using text_view_cases::Act;
+    const bool keysOnly = std::all_of(c.steps.begin(), c.steps.end(), [](const auto& step) {
+      return step.act < Act::ClickLeftHalf;
+    });
+    if (!keysOnly) continue;
+    ++compared;
+    SCOPED_TRACE(c.name);
+    box.setPlainText(QString(reinterpret_cast<const QChar*>(c.text.data()),
+                             static_cast<qsizetype>(c.text.size())));
+    QTextCursor start = box.textCursor();
+    start.setPosition(0);
+    box.setTextCursor(start);
+    for (const text_view_cases::Step& step : c.steps) {
+      static const std::map<Act, std::pair<Qt::Key, Qt::KeyboardModifiers>> kKeys = {
+          {Act::Home, {Qt::Key_Home, {}}},
+          {Act::End, {Qt::Key_End, {}}},
+          {Act::Left, {Qt::Key_Left, {}}},
+          {Act::Right, {Qt::Key_Right, {}}},
+          {Act::ShiftLeft, {Qt::Key_Left, Qt::ShiftModifier}},
+          {Act::ShiftRight, {Qt::Key_Right, Qt::ShiftModifier}},
+          {Act::CtrlLeft, {Qt::Key_Left, Qt::ControlModifier}},
+          {Act::CtrlRight, {Qt::Key_Right, Qt::ControlModifier}},
+          {Act::Delete, {Qt::Key_Delete, {}}},
+          {Act::Backspace, {Qt::Key_Backspace, {}}},
+      };
+      const auto key = kKeys.find(step.act);
+      if (key == kKeys.end()) continue;
+      for (int i = 0; i < step.times; ++i)
+        QTest::keyClick(&box, key->second.first, key->second.second);
+    }
+    const QTextCursor cursor = box.textCursor();
+    EXPECT_EQ(static_cast<std::size_t>(cursor.anchor()), c.anchor);
+    EXPECT_EQ(static_cast<std::size_t>(cursor.position()), c.caret);
+    const std::u16string_view after = c.after.empty() ? c.text : c.after;
+    EXPECT_EQ(box.toPlainText(), QString(reinterpret_cast<const QChar*>(after.data()),
+                                         static_cast<qsizetype>(after.size())));
+  }
+  EXPECT_GE(compared, 20);
+}
 
 // The table every window layer's view runs: right-to-left text, clusters, words and clicks.
 TEST_F(TextViewTest, SharedKeyAndMouseCases) {
