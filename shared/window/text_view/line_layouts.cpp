@@ -6,8 +6,11 @@ namespace win::text_view {
 
 namespace {
 
-// Lines whose layouts are kept: a screenful many times over.
+// Lines whose layouts are kept: a screenful many times over, but never more than so many units
+// laid out, so that scrolling through lines of thousands of characters holds no more than a
+// few screens of them.
 constexpr std::size_t kKeptLines = 256;
+constexpr std::size_t kKeptUnits = 512 * 1024;
 // Of a long line, this many stretches keep their layouts; the rest only their widths.
 constexpr std::size_t kKeptStretches = 16;
 // The direction is chosen from this much of a line's start.
@@ -153,7 +156,26 @@ const LineLayout& LineLayouts::LaidOut(const text::TextBuffer& buffer, std::size
   }
   stretch.layout = shaper_.Lay(text, entry.base, preEdit ? &*preEdit : nullptr);
   stretch.width = stretch.layout->Width();
+  KeepWithinUnits(entry);
   return *stretch.layout;
+}
+
+void LineLayouts::KeepWithinUnits(const Line& current) {
+  std::size_t units = 0;
+  for (const auto& [line, entry] : lines_) {
+    for (const Stretch& stretch : entry.stretches) units += stretch.layout ? stretch.length : 0;
+  }
+  while (units > kKeptUnits && lines_.size() > 1) {
+    auto oldest = lines_.end();
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+      if (&it->second != &current &&
+          (oldest == lines_.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    }
+    for (const Stretch& stretch : oldest->second.stretches)
+      units -= stretch.layout ? stretch.length : 0;
+    lines_.erase(oldest);
+  }
 }
 
 Direction LineLayouts::Base(const text::TextBuffer& buffer, std::size_t line) {

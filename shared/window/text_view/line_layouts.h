@@ -88,6 +88,8 @@ class LineLayouts {
   const LineLayout& LaidOut(const text::TextBuffer& buffer, std::size_t line, Line& entry,
                             std::size_t index);
   double Left(const Line& entry, std::size_t index) const;
+  // Forgets the lines used longest ago, never `current`, while too much is laid out.
+  void KeepWithinUnits(const Line& current);
   double WidthOf(const Stretch& stretch) const;
   enum class Towards { Start, End };
   using Stop = std::size_t (LineLayout::*)(std::size_t) const;

@@ -189,7 +189,7 @@ bool TextView::Undo() {
   const TextChangeNote note(Buffer());
   core_.Undo();
   note.AnnounceStep(this);
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
@@ -199,11 +199,11 @@ bool TextView::Redo() {
   const TextChangeNote note(Buffer());
   core_.Redo();
   note.AnnounceStep(this);
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
-void TextView::AfterUndo(std::optional<text::Range>) {
+void TextView::AfterUndo() {
   core_.ForgetWidths();
   Changed();
   SelectionMoved(true);
