@@ -1,0 +1,505 @@
+#include "line_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+namespace win::win32 {
+
+namespace {
+
+constexpr wchar_t kObject = 0xFFFC;
+
+// Faces tried, in order, for a run the view's font has no glyphs for: those of the Windows
+// versions the programs run on, then the common ones of a Linux desktop that Wine finds.
+constexpr std::array<const wchar_t*, 12> kFallbackFaces = {
+    L"Tahoma",          L"Microsoft Sans Serif", L"Arial Unicode MS", L"Segoe UI",
+    L"Segoe UI Symbol", L"Segoe UI Emoji",       L"Mangal",           L"Nirmala UI",
+    L"DejaVu Sans",     L"Noto Sans",            L"Noto Color Emoji", L"FreeSerif"};
+
+
+// Calls a shaper function without a device context first, as its cache usually answers; with
+// the font selected only when the cache asks for it.
+template <typename Call>
+HRESULT WithCache(HDC dc, HFONT font, Call call) {
+  HRESULT result = call(nullptr);
+  if (result != E_PENDING) return result;
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  result = call(dc);
+  ::SelectObject(dc, old);
+  return result;
+}
+
+bool IsRegionalIndicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+bool IsEmojiModifier(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
+bool IsPictograph(char32_t c) {
+  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF);
+}
+
+// Windows' ScriptBreak stops inside fewer clusters than the rules of grapheme clusters say, and
+// Wine's stops at every code point but a low surrogate: marks, joiners, emoji modifiers and
+// sequences, and flags (pairs of regional indicators) are kept with what they belong to here.
+void KeepClustersWhole(std::u16string_view text, std::vector<SCRIPT_LOGATTR>& attributes) {
+  constexpr std::size_t kChunk = 512;
+  std::array<WORD, kChunk> types{};
+  std::size_t regional = 0;  // regional indicators in a row so far
+  char32_t previous = 0;
+  for (std::size_t chunk = 0; chunk < text.size(); chunk += kChunk) {
+    const std::size_t count = std::min(kChunk, text.size() - chunk);
+    if (!::GetStringTypeW(CT_CTYPE3, reinterpret_cast<const wchar_t*>(text.data() + chunk),
+                          static_cast<int>(count), types.data())) {
+      types.fill(0);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = chunk + i;
+      char32_t c = text[at];
+      if (c >= 0xDC00 && c <= 0xDFFF && at > 0 && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF)
+        continue;  // the second half of a pair, never a stop
+      if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+          text[at + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+      }
+      bool joins = (types[i] & (C3_NONSPACING | C3_VOWELMARK)) != 0 || c == 0x200C ||
+                   c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || IsEmojiModifier(c) ||
+                   (c >= 0xE0020 && c <= 0xE007F);
+      if (previous == 0x200D && IsPictograph(c)) joins = true;
+      // A consonant after a virama makes a conjunct with the one before it (Devanagari to
+      // Malayalam, whose blocks share the layout).
+      if (previous >= 0x0900 && previous < 0x0D80 && (previous & 0x7F) == 0x4D &&
+          (c & ~0x7Fu) == (previous & ~0x7Fu) && (c & 0x7F) >= 0x15 && (c & 0x7F) <= 0x39) {
+        joins = true;
+      }
+      if (IsRegionalIndicator(c)) {
+        joins = regional % 2 == 1;
+        ++regional;
+      } else {
+        regional = 0;
+      }
+      if (joins && at > 0) {
+        attributes[at].fCharStop = 0;
+        attributes[at].fWordStop = 0;
+      }
+      previous = c;
+    }
+  }
+}
+
+}  // namespace
+
+// ---- fonts --------------------------------------------------------------------------------
+
+ShapingFonts::~ShapingFonts() { Clear(); }
+
+void ShapingFonts::Clear() {
+  for (Entry& entry : fonts_) {
+    ::ScriptFreeCache(&entry.cache);
+    if (entry.owned) ::DeleteObject(entry.font);
+  }
+  fonts_.clear();
+  fallbacks_.clear();
+}
+
+void ShapingFonts::SetPrimary(HFONT font) {
+  Clear();
+  fonts_.push_back({font, false});
+}
+
+bool ShapingFonts::Fallback(std::size_t rank, std::size_t& index) {
+  while (fallbacks_.size() <= rank) {
+    const std::size_t tried = fallbacks_.size();
+    if (tried >= kFallbackFaces.size()) return false;
+    LOGFONTW logical{};
+    ::GetObjectW(fonts_[0].font, sizeof logical, &logical);
+    logical.lfCharSet = DEFAULT_CHARSET;
+    ::lstrcpynW(logical.lfFaceName, kFallbackFaces[tried], LF_FACESIZE);
+    HFONT font = ::CreateFontIndirectW(&logical);
+    // The system maps a face it lacks to another one silently: that one is no fallback.
+    bool present = false;
+    if (font) {
+      HDC dc = ::CreateCompatibleDC(nullptr);
+      const HGDIOBJ old = ::SelectObject(dc, font);
+      wchar_t face[LF_FACESIZE] = {};
+      ::GetTextFaceW(dc, LF_FACESIZE, face);
+      ::SelectObject(dc, old);
+      ::DeleteDC(dc);
+      present = ::lstrcmpiW(face, kFallbackFaces[tried]) == 0;
+    }
+    if (!present) {
+      if (font) ::DeleteObject(font);
+      fallbacks_.push_back(SIZE_MAX);
+      continue;
+    }
+    fonts_.push_back({font, true});
+    fallbacks_.push_back(fonts_.size() - 1);
+  }
+  if (fallbacks_[rank] == SIZE_MAX) {
+    index = 0;
+    return true;  // a face not present: the caller moves on to the next rank
+  }
+  index = fallbacks_[rank];
+  return true;
+}
+
+const SCRIPT_FONTPROPERTIES& ShapingFonts::Properties(HDC dc, std::size_t index) {
+  Entry& entry = fonts_[index];
+  if (!entry.hasProperties) {
+    entry.properties.cBytes = sizeof entry.properties;
+    entry.hasProperties = SUCCEEDED(WithCache(dc, entry.font, [&](HDC with) {
+      return ::ScriptGetFontProperties(with, &entry.cache, &entry.properties);
+    }));
+  }
+  return entry.properties;
+}
+
+WORD ShapingFonts::DefaultGlyph(HDC dc, std::size_t index) {
+  return Properties(dc, index).wgDefault;
+}
+
+WORD ShapingFonts::BlankGlyph(HDC dc, std::size_t index) { return Properties(dc, index).wgBlank; }
+
+// ---- direction ----------------------------------------------------------------------------
+
+BaseDirection FirstStrongDirection(std::u16string_view text) {
+  constexpr std::size_t kChunk = 256;
+  std::array<WORD, kChunk> types{};
+  for (std::size_t at = 0; at < text.size(); at += kChunk) {
+    const int count = static_cast<int>(std::min(kChunk, text.size() - at));
+    if (!::GetStringTypeW(CT_CTYPE2, reinterpret_cast<const wchar_t*>(text.data() + at), count,
+                          types.data())) {
+      break;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (types[i] == C2_LEFTTORIGHT) return BaseDirection::LeftToRight;
+      if (types[i] == C2_RIGHTTOLEFT) return BaseDirection::RightToLeft;
+    }
+  }
+  return BaseDirection::LeftToRight;
+}
+
+// ---- layout -------------------------------------------------------------------------------
+
+LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
+                       const LayoutOptions& options)
+    : fonts_(fonts), length_(text.size()), direction_(options.direction) {
+  logical_.assign(length_, SCRIPT_LOGATTR{});
+  if (length_ == 0) return;
+
+  // What the shaper sees: placeholders as objects, tabs as spaces widened below.
+  std::u16string shaped(text);
+  std::vector<bool> inPlaceholder(length_, false);
+  std::vector<std::size_t> tabs;
+  for (std::size_t at = 0; at < length_;) {
+    const std::size_t length = options.placeholderLength ? options.placeholderLength(text, at) : 0;
+    if (length > 0) {
+      Placeholder placeholder;
+      placeholder.offset = at;
+      placeholder.length = length;
+      placeholder.character =
+          length == 2 ? 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) +
+                            (static_cast<char32_t>(text[at + 1]) - 0xDC00)
+                      : text[at];
+      placeholder.width = options.placeholderWidth ? options.placeholderWidth(placeholder.character)
+                                                   : 0;
+      placeholders_.push_back(placeholder);
+      for (std::size_t i = at; i < at + length; ++i) {
+        shaped[i] = kObject;
+        inPlaceholder[i] = true;
+      }
+      at += length;
+      continue;
+    }
+    if (text[at] == u'\t') {
+      shaped[at] = u' ';
+      tabs.push_back(at);
+    }
+    ++at;
+  }
+
+  // Runs of one script and one bidi level.
+  SCRIPT_CONTROL control{};
+  SCRIPT_STATE state{};
+  state.uBidiLevel = direction_ == BaseDirection::RightToLeft ? 1 : 0;
+  std::vector<SCRIPT_ITEM> scriptItems(length_ + 2);
+  int itemCount = 0;
+  const auto* chars = reinterpret_cast<const wchar_t*>(shaped.data());
+  if (FAILED(::ScriptItemize(chars, static_cast<int>(length_), static_cast<int>(scriptItems.size()),
+                             &control, &state, scriptItems.data(), &itemCount))) {
+    itemCount = 1;
+    scriptItems[0] = SCRIPT_ITEM{};
+    scriptItems[0].a.s.uBidiLevel = state.uBidiLevel;
+    scriptItems[0].a.fRTL = state.uBidiLevel & 1;
+    scriptItems[1].iCharPos = static_cast<int>(length_);
+  }
+  items_.resize(static_cast<std::size_t>(itemCount));
+  for (int i = 0; i < itemCount; ++i) {
+    Item& item = items_[static_cast<std::size_t>(i)];
+    item.start = static_cast<std::size_t>(scriptItems[i].iCharPos);
+    item.length = static_cast<std::size_t>(scriptItems[i + 1].iCharPos) - item.start;
+    item.analysis = scriptItems[i].a;
+  }
+
+  for (Item& item : items_) {
+    Shape(dc, shaped, item);
+    ::ScriptBreak(chars + item.start, static_cast<int>(item.length), &item.analysis,
+                  logical_.data() + item.start);
+    // Characters the shaper made into one cluster (a conjunct, a ligature) are one stop.
+    for (std::size_t i = 1; i < item.length; ++i) {
+      if (item.clusters[i] == item.clusters[i - 1]) logical_[item.start + i].fCharStop = 0;
+    }
+    // A placeholder is one stop, and it reaches the shaper as objects of no width of their own.
+    const WORD blank = fonts_.BlankGlyph(dc, item.font);
+    for (const Placeholder& placeholder : placeholders_) {
+      if (placeholder.offset < item.start || placeholder.offset >= item.start + item.length)
+        continue;
+      for (std::size_t i = placeholder.offset; i < placeholder.offset + placeholder.length; ++i) {
+        const std::size_t glyph = item.clusters[i - item.start];
+        item.glyphs[glyph] = blank;
+        item.advances[glyph] = i == placeholder.offset ? placeholder.width : 0;
+        item.offsets[glyph] = GOFFSET{};
+        logical_[i].fCharStop = i == placeholder.offset;
+        logical_[i].fWordStop = i == placeholder.offset;
+      }
+    }
+  }
+
+  KeepClustersWhole(text, logical_);
+  for (const Placeholder& placeholder : placeholders_) logical_[placeholder.offset].fCharStop = 1;
+
+  // Visual order of the runs.
+  std::vector<BYTE> levels(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    levels[i] = static_cast<BYTE>(items_[i].analysis.s.uBidiLevel);
+  std::vector<int> order(items_.size());
+  if (FAILED(::ScriptLayout(static_cast<int>(items_.size()), levels.data(), order.data(), nullptr))) {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  }
+
+  // Tabs reach the next stop from where they stand, seen from the line's left edge.
+  int x = 0;
+  for (const int index : order) {
+    Item& item = items_[static_cast<std::size_t>(index)];
+    item.x = x;
+    std::vector<bool> tabGlyph(item.glyphs.size(), false);
+    for (const std::size_t tab : tabs) {
+      if (tab >= item.start && tab < item.start + item.length)
+        tabGlyph[item.clusters[tab - item.start]] = true;
+    }
+    for (std::size_t g = 0; g < item.glyphs.size(); ++g) {
+      if (tabGlyph[g]) {
+        const int stop = std::max(1, options.tabStop);
+        item.advances[g] = (x / stop + 1) * stop - x;
+      }
+      x += item.advances[g];
+    }
+    item.width = x - item.x;
+    visual_.push_back({item.start, item.length, item.x, item.width,
+                       (item.analysis.s.uBidiLevel & 1) != 0});
+  }
+  width_ = x;
+
+  for (Placeholder& placeholder : placeholders_) {
+    const Item& item = items_[ItemOf(placeholder.offset)];
+    const int leading = ItemX(item, placeholder.offset - item.start, false);
+    const int trailing = ItemX(item, placeholder.offset - item.start, true);
+    placeholder.x = std::min(leading, trailing);
+  }
+}
+
+void LineLayout::Shape(HDC dc, const std::u16string& shaped, Item& item) {
+  if (ShapeWith(dc, shaped, item, 0)) return;
+  for (std::size_t rank = 0;; ++rank) {
+    std::size_t font = 0;
+    if (!fonts_.Fallback(rank, font)) break;
+    if (font != 0 && ShapeWith(dc, shaped, item, font)) return;
+  }
+  // No font has every glyph: the view's own, showing what it lacks as it does.
+  if (ShapeWith(dc, shaped, item, 0)) return;
+  item.analysis.eScript = SCRIPT_UNDEFINED;
+  if (!ShapeWith(dc, shaped, item, 0)) {
+    // Nothing shaped at all: one empty glyph per character keeps the offsets sound.
+    item.font = 0;
+    item.glyphs.assign(item.length, 0);
+    item.clusters.resize(item.length);
+    for (std::size_t i = 0; i < item.length; ++i) item.clusters[i] = static_cast<WORD>(i);
+    item.attributes.assign(item.length, SCRIPT_VISATTR{});
+    for (SCRIPT_VISATTR& attribute : item.attributes) attribute.fClusterStart = 1;
+    item.advances.assign(item.length, 0);
+    item.offsets.assign(item.length, GOFFSET{});
+  }
+}
+
+bool LineLayout::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std::size_t font) {
+  const auto* chars = reinterpret_cast<const wchar_t*>(shaped.data()) + item.start;
+  const int length = static_cast<int>(item.length);
+  SCRIPT_CACHE* cache = fonts_.Cache(font);
+  const HFONT handle = fonts_.Font(font);
+  int room = length * 3 / 2 + 16;
+  int count = 0;
+  HRESULT result = E_OUTOFMEMORY;
+  while (result == E_OUTOFMEMORY && room <= length * 8 + 64) {
+    item.glyphs.resize(static_cast<std::size_t>(room));
+    item.attributes.resize(static_cast<std::size_t>(room));
+    item.clusters.resize(item.length);
+    result = WithCache(dc, handle, [&](HDC with) {
+      return ::ScriptShape(with, cache, chars, length, room, &item.analysis, item.glyphs.data(),
+                           item.clusters.data(), item.attributes.data(), &count);
+    });
+    if (result == E_OUTOFMEMORY) room *= 2;
+  }
+  if (FAILED(result) || count <= 0) return false;
+  item.glyphs.resize(static_cast<std::size_t>(count));
+  item.attributes.resize(static_cast<std::size_t>(count));
+
+  // A glyph the font lacks, other than for a placeholder's object or a tab's space, sends the
+  // run on to the next font.
+  if (item.analysis.eScript != SCRIPT_UNDEFINED || font != 0) {
+    const WORD missing = fonts_.DefaultGlyph(dc, font);
+    std::vector<bool> ours(item.glyphs.size(), false);
+    for (int i = 0; i < length; ++i) {
+      if (chars[i] == kObject) ours[item.clusters[static_cast<std::size_t>(i)]] = true;
+    }
+    for (std::size_t g = 0; g < item.glyphs.size(); ++g) {
+      if (item.glyphs[g] == missing && !ours[g]) return false;
+    }
+  }
+
+  item.advances.resize(item.glyphs.size());
+  item.offsets.resize(item.glyphs.size());
+  ABC abc{};
+  result = WithCache(dc, handle, [&](HDC with) {
+    return ::ScriptPlace(with, cache, item.glyphs.data(), count, item.attributes.data(),
+                         &item.analysis, item.advances.data(), item.offsets.data(), &abc);
+  });
+  if (FAILED(result)) return false;
+  item.font = font;
+  return true;
+}
+
+std::size_t LineLayout::ItemOf(std::size_t offset) const {
+  const auto after = std::upper_bound(items_.begin(), items_.end(), offset,
+                                      [](std::size_t o, const Item& item) { return o < item.start; });
+  return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - items_.begin() - 1));
+}
+
+int LineLayout::ItemX(const Item& item, std::size_t offset, bool trailing) const {
+  int x = 0;
+  if (FAILED(::ScriptCPtoX(static_cast<int>(offset), trailing, static_cast<int>(item.length),
+                           static_cast<int>(item.glyphs.size()), item.clusters.data(),
+                           item.attributes.data(), item.advances.data(), &item.analysis, &x))) {
+    return item.x;
+  }
+  return item.x + x;
+}
+
+int LineLayout::X(std::size_t offset, Edge edge) const {
+  if (length_ == 0) return 0;
+  offset = std::min(offset, length_);
+  if (edge == Edge::Leading && offset == length_) edge = Edge::Trailing;
+  if (edge == Edge::Trailing && offset == 0) edge = Edge::Leading;
+  const std::size_t at = edge == Edge::Leading ? offset : offset - 1;
+  const Item& item = items_[ItemOf(at)];
+  return ItemX(item, at - item.start, edge == Edge::Trailing);
+}
+
+int LineLayout::CaretX(std::size_t offset) const {
+  if (length_ == 0) return 0;
+  if (offset == 0) return X(0, Edge::Leading);
+  if (offset >= length_) return X(length_, Edge::Trailing);
+  // Where two runs meet, the caret keeps to the one nearer the line's own direction, as a
+  // typist continuing that run expects.
+  const Item& before = items_[ItemOf(offset - 1)];
+  const Item& after = items_[ItemOf(offset)];
+  const bool trailing = before.analysis.s.uBidiLevel < after.analysis.s.uBidiLevel;
+  return X(offset, trailing ? Edge::Trailing : Edge::Leading);
+}
+
+std::size_t LineLayout::OffsetAt(int x) const {
+  if (length_ == 0 || visual_.empty()) return 0;
+  if (x <= 0) {
+    const Run& run = visual_.front();
+    return run.rightToLeft ? run.start + run.length : run.start;
+  }
+  if (x >= width_) {
+    const Run& run = visual_.back();
+    return run.rightToLeft ? run.start : run.start + run.length;
+  }
+  const auto run = std::find_if(visual_.begin(), visual_.end(),
+                                [x](const Run& r) { return x < r.x + r.width; });
+  const Item& item = items_[ItemOf(run->start)];
+  int cp = 0;
+  int trailing = 0;
+  if (FAILED(::ScriptXtoCP(x - item.x, static_cast<int>(item.length),
+                           static_cast<int>(item.glyphs.size()), item.clusters.data(),
+                           item.attributes.data(), item.advances.data(), &item.analysis, &cp,
+                           &trailing))) {
+    return item.start;
+  }
+  const std::size_t offset =
+      item.start + static_cast<std::size_t>(std::clamp(cp + trailing, 0, static_cast<int>(item.length)));
+  return IsStop(offset) ? offset : PreviousStop(offset);
+}
+
+bool LineLayout::IsStop(std::size_t offset) const {
+  if (offset == 0 || offset >= length_) return offset <= length_;
+  return logical_[offset].fCharStop != 0;
+}
+
+bool LineLayout::IsWordStart(std::size_t offset) const {
+  if (offset >= length_) return false;
+  return offset == 0 || logical_[offset].fWordStop != 0;
+}
+
+std::size_t LineLayout::NextStop(std::size_t offset) const {
+  if (offset >= length_) return length_;
+  ++offset;
+  while (offset < length_ && !IsStop(offset)) ++offset;
+  return offset;
+}
+
+std::size_t LineLayout::PreviousStop(std::size_t offset) const {
+  if (offset == 0) return 0;
+  offset = std::min(offset, length_) - 1;
+  while (offset > 0 && !IsStop(offset)) --offset;
+  return offset;
+}
+
+std::vector<std::pair<int, int>> LineLayout::Spans(std::size_t from, std::size_t to) const {
+  std::vector<std::pair<int, int>> spans;
+  to = std::min(to, length_);
+  if (from >= to) return spans;
+  for (const Run& run : visual_) {
+    const std::size_t a = std::max(from, run.start);
+    const std::size_t b = std::min(to, run.start + run.length);
+    if (a >= b) continue;
+    const Item& item = items_[ItemOf(run.start)];
+    const int one = ItemX(item, a - item.start, false);
+    const int other = ItemX(item, b - 1 - item.start, true);
+    const std::pair<int, int> span{std::min(one, other), std::max(one, other)};
+    if (!spans.empty() && spans.back().second == span.first) {
+      spans.back().second = span.second;
+    } else {
+      spans.push_back(span);
+    }
+  }
+  return spans;
+}
+
+void LineLayout::Draw(HDC dc, int x, int y) const {
+  if (visual_.empty()) return;
+  TEXTMETRICW metrics{};
+  const HGDIOBJ old = ::SelectObject(dc, fonts_.Font(0));
+  ::GetTextMetricsW(dc, &metrics);
+  const UINT align = ::SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  const int baseline = y + metrics.tmAscent;
+  for (const Run& run : visual_) {
+    const Item& item = items_[ItemOf(run.start)];
+    ::SelectObject(dc, fonts_.Font(item.font));
+    ::ScriptTextOut(dc, fonts_.Cache(item.font), x + item.x, baseline, 0, nullptr, &item.analysis,
+                    nullptr, 0, item.glyphs.data(), static_cast<int>(item.glyphs.size()),
+                    item.advances.data(), nullptr, item.offsets.data());
+  }
+  ::SetTextAlign(dc, align);
+  ::SelectObject(dc, old);
+}
+
+}  // namespace win::win32
