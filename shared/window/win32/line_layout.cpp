@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
+
+#include "text_view/placeholders.h"
 
 namespace win::win32 {
 
@@ -159,7 +162,7 @@ WORD ShapingFonts::BlankGlyph(HDC dc, std::size_t index) { return Properties(dc,
 
 // ---- direction ----------------------------------------------------------------------------
 
-BaseDirection FirstStrongDirection(std::u16string_view text) {
+text_view::Direction FirstStrongDirection(std::u16string_view text) {
   constexpr std::size_t kChunk = 256;
   std::array<WORD, kChunk> types{};
   for (std::size_t at = 0; at < text.size(); at += kChunk) {
@@ -169,56 +172,61 @@ BaseDirection FirstStrongDirection(std::u16string_view text) {
       break;
     }
     for (int i = 0; i < count; ++i) {
-      if (types[i] == C2_LEFTTORIGHT) return BaseDirection::LeftToRight;
-      if (types[i] == C2_RIGHTTOLEFT) return BaseDirection::RightToLeft;
+      if (types[i] == C2_LEFTTORIGHT) return text_view::Direction::LeftToRight;
+      if (types[i] == C2_RIGHTTOLEFT) return text_view::Direction::RightToLeft;
     }
   }
-  return BaseDirection::LeftToRight;
+  return text_view::Direction::LeftToRight;
+}
+
+bool InsideCluster(std::u16string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return false;
+  std::vector<SCRIPT_LOGATTR> attributes(text.size(), SCRIPT_LOGATTR{});
+  for (SCRIPT_LOGATTR& attribute : attributes) attribute.fCharStop = 1;
+  KeepClustersWhole(text, attributes);
+  return attributes[at].fCharStop == 0;
 }
 
 // ---- layout -------------------------------------------------------------------------------
 
-LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
-                       const LayoutOptions& options)
-    : fonts_(fonts), length_(text.size()), direction_(options.direction) {
+UniscribeLine::UniscribeLine(ShapingFonts& fonts, HDC dc, std::u16string_view line,
+                             const LayoutOptions& options, const text_view::PreEditPlace* preEdit)
+    : fonts_(fonts), direction_(options.direction) {
+  std::u16string text(line);
+  if (preEdit && !preEdit->text.empty()) {
+    preEditAt_ = std::min(preEdit->at, text.size());
+    preEditLength_ = preEdit->text.size();
+    text.insert(preEditAt_, preEdit->text);
+  }
+  length_ = text.size();
   logical_.assign(length_, SCRIPT_LOGATTR{});
   if (length_ == 0) return;
 
   // What the shaper sees: placeholders as objects, tabs as spaces widened below.
   std::u16string shaped(text);
-  std::vector<bool> inPlaceholder(length_, false);
   std::vector<std::size_t> tabs;
   for (std::size_t at = 0; at < length_;) {
-    const std::size_t length = options.placeholderLength ? options.placeholderLength(text, at) : 0;
-    if (length > 0) {
+    const text_view::CodePoint point = text_view::CodePointAt(text, at);
+    if (text_view::ShownAsPlaceholder(point.value)) {
       Placeholder placeholder;
       placeholder.offset = at;
-      placeholder.length = length;
-      placeholder.character =
-          length == 2 ? 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) +
-                            (static_cast<char32_t>(text[at + 1]) - 0xDC00)
-                      : text[at];
-      placeholder.width = options.placeholderWidth ? options.placeholderWidth(placeholder.character)
-                                                   : 0;
+      placeholder.length = point.length;
+      placeholder.character = point.value;
+      placeholder.width =
+          options.placeholderWidth ? options.placeholderWidth(placeholder.character) : 0;
       placeholders_.push_back(placeholder);
-      for (std::size_t i = at; i < at + length; ++i) {
-        shaped[i] = kObject;
-        inPlaceholder[i] = true;
-      }
-      at += length;
-      continue;
-    }
-    if (text[at] == u'\t') {
+      for (std::size_t i = at; i < at + point.length; ++i) shaped[i] = kObject;
+    } else if (text[at] == u'\t') {
       shaped[at] = u' ';
       tabs.push_back(at);
     }
-    ++at;
+    at += point.length;
   }
 
   // Runs of one script and one bidi level.
   SCRIPT_CONTROL control{};
   SCRIPT_STATE state{};
-  state.uBidiLevel = direction_ == BaseDirection::RightToLeft ? 1 : 0;
+  state.uBidiLevel = direction_ == text_view::Direction::RightToLeft ? 1 : 0;
   std::vector<SCRIPT_ITEM> scriptItems(length_ + 2);
   int itemCount = 0;
   const auto* chars = reinterpret_cast<const wchar_t*>(shaped.data());
@@ -246,7 +254,8 @@ LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
     for (std::size_t i = 1; i < item.length; ++i) {
       if (item.clusters[i] == item.clusters[i - 1]) logical_[item.start + i].fCharStop = 0;
     }
-    // A placeholder is one stop, and it reaches the shaper as objects of no width of their own.
+    // A placeholder reaches the shaper as objects that draw nothing, the first as wide as the
+    // box the view draws over it.
     const WORD blank = fonts_.BlankGlyph(dc, item.font);
     for (const Placeholder& placeholder : placeholders_) {
       if (placeholder.offset < item.start || placeholder.offset >= item.start + item.length)
@@ -256,14 +265,22 @@ LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
         item.glyphs[glyph] = blank;
         item.advances[glyph] = i == placeholder.offset ? placeholder.width : 0;
         item.offsets[glyph] = GOFFSET{};
-        logical_[i].fCharStop = i == placeholder.offset;
-        logical_[i].fWordStop = i == placeholder.offset;
       }
     }
   }
-
   KeepClustersWhole(text, logical_);
-  for (const Placeholder& placeholder : placeholders_) logical_[placeholder.offset].fCharStop = 1;
+  for (const Placeholder& placeholder : placeholders_) {
+    logical_[placeholder.offset].fCharStop = 1;
+    logical_[placeholder.offset].fWordStop = 1;
+    for (std::size_t i = 1; i < placeholder.length; ++i)
+      logical_[placeholder.offset + i].fCharStop = 0;
+  }
+  // The pre-edit is one stop: the document's positions around it are its edges.
+  if (preEditLength_ > 0) {
+    logical_[preEditAt_].fCharStop = 1;
+    for (std::size_t i = preEditAt_ + 1; i < preEditAt_ + preEditLength_; ++i)
+      logical_[i].fCharStop = 0;
+  }
 
   // Visual order of the runs.
   std::vector<BYTE> levels(items_.size());
@@ -292,8 +309,7 @@ LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
       x += item.advances[g];
     }
     item.width = x - item.x;
-    visual_.push_back({item.start, item.length, item.x, item.width,
-                       (item.analysis.s.uBidiLevel & 1) != 0});
+    visual_.push_back(static_cast<std::size_t>(index));
   }
   width_ = x;
 
@@ -305,7 +321,7 @@ LineLayout::LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text,
   }
 }
 
-void LineLayout::Shape(HDC dc, const std::u16string& shaped, Item& item) {
+void UniscribeLine::Shape(HDC dc, const std::u16string& shaped, Item& item) {
   if (ShapeWith(dc, shaped, item, 0)) return;
   for (std::size_t rank = 0;; ++rank) {
     std::size_t font = 0;
@@ -313,7 +329,6 @@ void LineLayout::Shape(HDC dc, const std::u16string& shaped, Item& item) {
     if (font != 0 && ShapeWith(dc, shaped, item, font)) return;
   }
   // No font has every glyph: the view's own, showing what it lacks as it does.
-  if (ShapeWith(dc, shaped, item, 0)) return;
   item.analysis.eScript = SCRIPT_UNDEFINED;
   if (!ShapeWith(dc, shaped, item, 0)) {
     // Nothing shaped at all: one empty glyph per character keeps the offsets sound.
@@ -328,7 +343,7 @@ void LineLayout::Shape(HDC dc, const std::u16string& shaped, Item& item) {
   }
 }
 
-bool LineLayout::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std::size_t font) {
+bool UniscribeLine::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std::size_t font) {
   const auto* chars = reinterpret_cast<const wchar_t*>(shaped.data()) + item.start;
   const int length = static_cast<int>(item.length);
   SCRIPT_CACHE* cache = fonts_.Cache(font);
@@ -350,9 +365,9 @@ bool LineLayout::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std
   item.glyphs.resize(static_cast<std::size_t>(count));
   item.attributes.resize(static_cast<std::size_t>(count));
 
-  // A glyph the font lacks, other than for a placeholder's object or a tab's space, sends the
-  // run on to the next font.
-  if (item.analysis.eScript != SCRIPT_UNDEFINED || font != 0) {
+  // A glyph the font lacks, other than for a placeholder's object, sends the run on to the
+  // next font.
+  if (item.analysis.eScript != SCRIPT_UNDEFINED) {
     const WORD missing = fonts_.DefaultGlyph(dc, font);
     std::vector<bool> ours(item.glyphs.size(), false);
     for (int i = 0; i < length; ++i) {
@@ -375,13 +390,13 @@ bool LineLayout::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std
   return true;
 }
 
-std::size_t LineLayout::ItemOf(std::size_t offset) const {
-  const auto after = std::upper_bound(items_.begin(), items_.end(), offset,
+std::size_t UniscribeLine::ItemOf(std::size_t raw) const {
+  const auto after = std::upper_bound(items_.begin(), items_.end(), raw,
                                       [](std::size_t o, const Item& item) { return o < item.start; });
   return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - items_.begin() - 1));
 }
 
-int LineLayout::ItemX(const Item& item, std::size_t offset, bool trailing) const {
+int UniscribeLine::ItemX(const Item& item, std::size_t offset, bool trailing) const {
   int x = 0;
   if (FAILED(::ScriptCPtoX(static_cast<int>(offset), trailing, static_cast<int>(item.length),
                            static_cast<int>(item.glyphs.size()), item.clusters.data(),
@@ -391,41 +406,75 @@ int LineLayout::ItemX(const Item& item, std::size_t offset, bool trailing) const
   return item.x + x;
 }
 
-int LineLayout::X(std::size_t offset, Edge edge) const {
+std::size_t UniscribeLine::Raw(std::size_t position) const {
+  return preEditLength_ > 0 && position > preEditAt_ ? position + preEditLength_ : position;
+}
+
+std::size_t UniscribeLine::Unraw(std::size_t raw) const {
+  if (preEditLength_ == 0 || raw <= preEditAt_) return raw;
+  return raw < preEditAt_ + preEditLength_ ? preEditAt_ : raw - preEditLength_;
+}
+
+int UniscribeLine::RawX(std::size_t raw, Edge edge) const {
   if (length_ == 0) return 0;
-  offset = std::min(offset, length_);
-  if (edge == Edge::Leading && offset == length_) edge = Edge::Trailing;
-  if (edge == Edge::Trailing && offset == 0) edge = Edge::Leading;
-  const std::size_t at = edge == Edge::Leading ? offset : offset - 1;
+  raw = std::min(raw, length_);
+  if (edge == Edge::Leading && raw == length_) edge = Edge::Trailing;
+  if (edge == Edge::Trailing && raw == 0) edge = Edge::Leading;
+  const std::size_t at = edge == Edge::Leading ? raw : raw - 1;
   const Item& item = items_[ItemOf(at)];
   return ItemX(item, at - item.start, edge == Edge::Trailing);
 }
 
-int LineLayout::CaretX(std::size_t offset) const {
+int UniscribeLine::CaretX(std::size_t raw) const {
   if (length_ == 0) return 0;
-  if (offset == 0) return X(0, Edge::Leading);
-  if (offset >= length_) return X(length_, Edge::Trailing);
+  if (raw == 0) return RawX(0, Edge::Leading);
+  if (raw >= length_) return RawX(length_, Edge::Trailing);
   // Where two runs meet, the caret keeps to the one nearer the line's own direction, as a
   // typist continuing that run expects.
-  const Item& before = items_[ItemOf(offset - 1)];
-  const Item& after = items_[ItemOf(offset)];
+  const Item& before = items_[ItemOf(raw - 1)];
+  const Item& after = items_[ItemOf(raw)];
   const bool trailing = before.analysis.s.uBidiLevel < after.analysis.s.uBidiLevel;
-  return X(offset, trailing ? Edge::Trailing : Edge::Leading);
+  return RawX(raw, trailing ? Edge::Trailing : Edge::Leading);
 }
 
-std::size_t LineLayout::OffsetAt(int x) const {
+text_view::CaretPlace UniscribeLine::XOf(std::size_t position) const {
+  const std::size_t raw = Raw(position);
+  text_view::CaretPlace place;
+  place.x = CaretX(raw);
+  place.direction = direction_;
+  if (length_ > 0) {
+    const Item& item = items_[ItemOf(raw < length_ ? raw : length_ - 1)];
+    if (item.analysis.s.uBidiLevel & 1) place.direction = text_view::Direction::RightToLeft;
+    else place.direction = text_view::Direction::LeftToRight;
+  }
+  return place;
+}
+
+text_view::CaretPlace UniscribeLine::PreEditX(std::size_t cursor) const {
+  const std::size_t raw = preEditAt_ + std::min(cursor, preEditLength_);
+  text_view::CaretPlace place;
+  place.x = CaretX(raw);
+  place.direction = direction_;
+  return place;
+}
+
+std::size_t UniscribeLine::OffsetAt(int x) const {
   if (length_ == 0 || visual_.empty()) return 0;
-  if (x <= 0) {
-    const Run& run = visual_.front();
-    return run.rightToLeft ? run.start + run.length : run.start;
+  const auto edge = [this](std::size_t index, bool left) {
+    const Item& item = items_[index];
+    const bool rtl = item.analysis.s.uBidiLevel & 1;
+    return left != rtl ? item.start : item.start + item.length;
+  };
+  if (x <= 0) return edge(visual_.front(), true);
+  if (x >= width_) return edge(visual_.back(), false);
+  std::size_t index = visual_.back();
+  for (const std::size_t candidate : visual_) {
+    if (x < items_[candidate].x + items_[candidate].width) {
+      index = candidate;
+      break;
+    }
   }
-  if (x >= width_) {
-    const Run& run = visual_.back();
-    return run.rightToLeft ? run.start : run.start + run.length;
-  }
-  const auto run = std::find_if(visual_.begin(), visual_.end(),
-                                [x](const Run& r) { return x < r.x + r.width; });
-  const Item& item = items_[ItemOf(run->start)];
+  const Item& item = items_[index];
   int cp = 0;
   int trailing = 0;
   if (FAILED(::ScriptXtoCP(x - item.x, static_cast<int>(item.length),
@@ -436,42 +485,104 @@ std::size_t LineLayout::OffsetAt(int x) const {
   }
   const std::size_t offset =
       item.start + static_cast<std::size_t>(std::clamp(cp + trailing, 0, static_cast<int>(item.length)));
-  return IsStop(offset) ? offset : PreviousStop(offset);
+  if (IsStop(offset)) return offset;
+  // Inside a cluster the shaper did not make one: the nearer of its edges.
+  std::size_t before = offset;
+  while (before > 0 && !IsStop(before)) --before;
+  std::size_t after = offset;
+  while (after < length_ && !IsStop(after)) ++after;
+  const int middle = (CaretX(before) + CaretX(after)) / 2;
+  const bool rtl = item.analysis.s.uBidiLevel & 1;
+  return (x < middle) != rtl ? before : after;
 }
 
-bool LineLayout::IsStop(std::size_t offset) const {
-  if (offset == 0 || offset >= length_) return offset <= length_;
-  return logical_[offset].fCharStop != 0;
+std::size_t UniscribeLine::PositionAt(double x) const {
+  return Unraw(OffsetAt(static_cast<int>(std::floor(x))));
 }
 
-bool LineLayout::IsWordStart(std::size_t offset) const {
-  if (offset >= length_) return false;
-  return offset == 0 || logical_[offset].fWordStop != 0;
+bool UniscribeLine::IsStop(std::size_t raw) const {
+  if (raw == 0 || raw >= length_) return raw <= length_;
+  return logical_[raw].fCharStop != 0;
 }
 
-std::size_t LineLayout::NextStop(std::size_t offset) const {
-  if (offset >= length_) return length_;
-  ++offset;
-  while (offset < length_ && !IsStop(offset)) ++offset;
-  return offset;
+bool UniscribeLine::IsWordStart(std::size_t raw) const {
+  if (raw >= length_) return false;
+  return IsStop(raw) && !logical_[raw].fWhiteSpace && (raw == 0 || logical_[raw].fWordStop != 0 ||
+                                                        logical_[raw - 1].fWhiteSpace);
 }
 
-std::size_t LineLayout::PreviousStop(std::size_t offset) const {
-  if (offset == 0) return 0;
-  offset = std::min(offset, length_) - 1;
-  while (offset > 0 && !IsStop(offset)) --offset;
-  return offset;
+bool UniscribeLine::IsBoundary(std::size_t raw) const {
+  if (raw == 0 || raw >= length_) return true;
+  return IsStop(raw) && (IsWordStart(raw) || logical_[raw].fWhiteSpace != logical_[raw - 1].fWhiteSpace);
 }
 
-std::vector<std::pair<int, int>> LineLayout::Spans(std::size_t from, std::size_t to) const {
+std::size_t UniscribeLine::Step(std::size_t position, int by,
+                                bool (UniscribeLine::*stop)(std::size_t) const) const {
+  const std::size_t end = Unraw(length_);
+  if (by > 0 && position >= end) return end;
+  if (by < 0 && position == 0) return 0;
+  std::size_t raw = Raw(position);
+  if (preEditLength_ > 0 && position == preEditAt_ && by > 0) raw += preEditLength_;
+  for (;;) {
+    if (by > 0) {
+      if (raw >= length_) return end;
+      ++raw;
+    } else {
+      if (raw == 0) return 0;
+      --raw;
+    }
+    if (preEditLength_ > 0 && raw > preEditAt_ && raw < preEditAt_ + preEditLength_) continue;
+    if ((this->*stop)(raw) || raw == 0 || raw == length_) return Unraw(raw);
+  }
+}
+
+std::size_t UniscribeLine::NextCursor(std::size_t position) const {
+  return Step(position, 1, &UniscribeLine::IsStop);
+}
+
+std::size_t UniscribeLine::PreviousCursor(std::size_t position) const {
+  return Step(position, -1, &UniscribeLine::IsStop);
+}
+
+std::size_t UniscribeLine::NextWordStart(std::size_t position) const {
+  return Step(position, 1, &UniscribeLine::IsWordStart);
+}
+
+std::size_t UniscribeLine::PreviousWordStart(std::size_t position) const {
+  return Step(position, -1, &UniscribeLine::IsWordStart);
+}
+
+text_view::LineLayout::Span UniscribeLine::WordAround(std::size_t position) const {
+  const std::size_t end = Unraw(length_);
+  position = std::min(position, end);
+  Span span;
+  span.start = IsBoundary(Raw(position)) ? position : Step(position, -1, &UniscribeLine::IsBoundary);
+  span.end = Step(position, 1, &UniscribeLine::IsBoundary);
+  return span;
+}
+
+std::vector<text_view::VisualRun> UniscribeLine::Runs() const {
+  std::vector<text_view::VisualRun> runs;
+  for (const std::size_t index : visual_) {
+    const Item& item = items_[index];
+    const std::size_t start = Unraw(item.start);
+    const std::size_t end = Unraw(item.start + item.length);
+    runs.push_back({start, end - start, static_cast<double>(item.x), static_cast<double>(item.width),
+                    (item.analysis.s.uBidiLevel & 1) ? text_view::Direction::RightToLeft
+                                                     : text_view::Direction::LeftToRight});
+  }
+  return runs;
+}
+
+std::vector<std::pair<int, int>> UniscribeLine::RawSpans(std::size_t from, std::size_t to) const {
   std::vector<std::pair<int, int>> spans;
   to = std::min(to, length_);
   if (from >= to) return spans;
-  for (const Run& run : visual_) {
-    const std::size_t a = std::max(from, run.start);
-    const std::size_t b = std::min(to, run.start + run.length);
+  for (const std::size_t index : visual_) {
+    const Item& item = items_[index];
+    const std::size_t a = std::max(from, item.start);
+    const std::size_t b = std::min(to, item.start + item.length);
     if (a >= b) continue;
-    const Item& item = items_[ItemOf(run.start)];
     const int one = ItemX(item, a - item.start, false);
     const int other = ItemX(item, b - 1 - item.start, true);
     const std::pair<int, int> span{std::min(one, other), std::max(one, other)};
@@ -484,15 +595,15 @@ std::vector<std::pair<int, int>> LineLayout::Spans(std::size_t from, std::size_t
   return spans;
 }
 
-void LineLayout::Draw(HDC dc, int x, int y) const {
+void UniscribeLine::Draw(HDC dc, int x, int y) const {
   if (visual_.empty()) return;
   TEXTMETRICW metrics{};
   const HGDIOBJ old = ::SelectObject(dc, fonts_.Font(0));
   ::GetTextMetricsW(dc, &metrics);
   const UINT align = ::SetTextAlign(dc, TA_BASELINE | TA_LEFT);
   const int baseline = y + metrics.tmAscent;
-  for (const Run& run : visual_) {
-    const Item& item = items_[ItemOf(run.start)];
+  for (const std::size_t index : visual_) {
+    const Item& item = items_[index];
     ::SelectObject(dc, fonts_.Font(item.font));
     ::ScriptTextOut(dc, fonts_.Cache(item.font), x + item.x, baseline, 0, nullptr, &item.analysis,
                     nullptr, 0, item.glyphs.data(), static_cast<int>(item.glyphs.size()),

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text_view/line_layout.h"
+
 namespace win::win32 {
 
 // The view's font and the fonts it falls back to for scripts the view's font lacks, with the
@@ -55,35 +57,26 @@ class ShapingFonts {
   std::vector<std::size_t> fallbacks_;  // index of each rank made so far
 };
 
-enum class BaseDirection { LeftToRight, RightToLeft };
 // The paragraph direction of a line: its first strong character's, left to right when it has
 // none.
-BaseDirection FirstStrongDirection(std::u16string_view text);
+text_view::Direction FirstStrongDirection(std::u16string_view text);
 
 // Which edge of a character the caret stands at: before the character at an offset (Leading)
 // or after the one before it (Trailing). They differ where two runs of opposite direction meet.
 enum class Edge { Leading, Trailing };
 
 struct LayoutOptions {
-  BaseDirection direction = BaseDirection::LeftToRight;
+  text_view::Direction direction = text_view::Direction::LeftToRight;
   int tabStop = 48;
-  // Code units of the placeholder that starts at text[at] (0: none, 1, or 2 for a pair).
-  std::function<std::size_t(std::u16string_view text, std::size_t at)> placeholderLength;
   std::function<int(char32_t)> placeholderWidth;
 };
 
-class LineLayout {
+// Positions in the interface are the document's, the pre-edit counting as none; the raw ones
+// (RawX, RawSpans, Placeholders) count the pre-edit's units, as painting needs.
+class UniscribeLine final : public text_view::LineLayout {
  public:
-  // A run of one direction, in visual order from the left.
-  struct Run {
-    std::size_t start = 0;
-    std::size_t length = 0;
-    int x = 0;
-    int width = 0;
-    bool rightToLeft = false;
-  };
   struct Placeholder {
-    std::size_t offset = 0;
+    std::size_t offset = 0;  // raw
     std::size_t length = 0;
     char32_t character = 0;
     int x = 0;
@@ -92,29 +85,32 @@ class LineLayout {
 
   // `dc` is any device context of the screen's; the layout selects its fonts into it while it
   // shapes.
-  LineLayout(ShapingFonts& fonts, HDC dc, std::u16string_view text, const LayoutOptions& options);
+  UniscribeLine(ShapingFonts& fonts, HDC dc, std::u16string_view text, const LayoutOptions& options,
+                const text_view::PreEditPlace* preEdit = nullptr);
 
-  std::size_t Length() const { return length_; }
-  int Width() const { return width_; }
-  BaseDirection Direction() const { return direction_; }
-  const std::vector<Run>& Runs() const { return visual_; }
+  double Width() const override { return width_; }
+  text_view::CaretPlace XOf(std::size_t position) const override;
+  text_view::CaretPlace PreEditX(std::size_t cursor) const override;
+  std::size_t PositionAt(double x) const override;
+  std::size_t NextCursor(std::size_t position) const override;
+  std::size_t PreviousCursor(std::size_t position) const override;
+  std::size_t NextWordStart(std::size_t position) const override;
+  std::size_t PreviousWordStart(std::size_t position) const override;
+  Span WordAround(std::size_t position) const override;
+  std::vector<text_view::VisualRun> Runs() const override;
+
+  // Raw positions: the pre-edit's units counted.
+  std::size_t RawLength() const { return length_; }
+  std::size_t Raw(std::size_t position) const;
+  int RawX(std::size_t raw, Edge edge) const;
+  int CaretX(std::size_t raw) const;
+  // The x ranges, left to right, that the raw units from..to cover.
+  std::vector<std::pair<int, int>> RawSpans(std::size_t from, std::size_t to) const;
   const std::vector<Placeholder>& Placeholders() const { return placeholders_; }
+  std::size_t PreEditStart() const { return preEditAt_; }
+  std::size_t PreEditLength() const { return preEditLength_; }
 
-  int X(std::size_t offset, Edge edge = Edge::Leading) const;
-  // The caret's x at an offset: the leading edge of the character there, the trailing edge of
-  // the last at the end.
-  int CaretX(std::size_t offset) const;
-  // The caret stop nearest to an x, within the line.
-  std::size_t OffsetAt(int x) const;
-  bool IsStop(std::size_t offset) const;
-  bool IsWordStart(std::size_t offset) const;
-  // The next and previous caret stops, logically; the line's ends stop there.
-  std::size_t NextStop(std::size_t offset) const;
-  std::size_t PreviousStop(std::size_t offset) const;
-  // The x ranges, left to right, that the characters from..to cover.
-  std::vector<std::pair<int, int>> Spans(std::size_t from, std::size_t to) const;
-
-  // Draws the glyphs at (x, y), the line's left and top; placeholders are the caller's to draw.
+  // Draws the glyphs with the line's left and top at (x, y); placeholders are the caller's.
   void Draw(HDC dc, int x, int y) const;
 
  private:
@@ -133,17 +129,30 @@ class LineLayout {
   };
   void Shape(HDC dc, const std::u16string& shaped, Item& item);
   bool ShapeWith(HDC dc, const std::u16string& shaped, Item& item, std::size_t font);
-  std::size_t ItemOf(std::size_t offset) const;
+  std::size_t ItemOf(std::size_t raw) const;
   int ItemX(const Item& item, std::size_t offset, bool trailing) const;
+  std::size_t OffsetAt(int x) const;
+  bool IsStop(std::size_t raw) const;
+  bool IsWordStart(std::size_t raw) const;
+  bool IsBoundary(std::size_t raw) const;
+  std::size_t Unraw(std::size_t raw) const;
+  // Steps raw positions from a document position's until one lands on another document
+  // position that `stop` accepts.
+  std::size_t Step(std::size_t position, int by, bool (UniscribeLine::*stop)(std::size_t) const) const;
 
   ShapingFonts& fonts_;
   std::size_t length_ = 0;
+  std::size_t preEditAt_ = 0;
+  std::size_t preEditLength_ = 0;
   int width_ = 0;
-  BaseDirection direction_ = BaseDirection::LeftToRight;
+  text_view::Direction direction_ = text_view::Direction::LeftToRight;
   std::vector<Item> items_;  // logical order
-  std::vector<Run> visual_;
+  std::vector<std::size_t> visual_;  // items, left to right
   std::vector<SCRIPT_LOGATTR> logical_;
   std::vector<Placeholder> placeholders_;
 };
+
+// Whether the shaper's rules keep `at` of `text` inside a cluster.
+bool InsideCluster(std::u16string_view text, std::size_t at);
 
 }  // namespace win::win32
