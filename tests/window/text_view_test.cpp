@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "text_view_cases.h"
+
 namespace win::qt::text_view {
 namespace {
 
@@ -92,7 +94,73 @@ struct TextViewTest : testing::Test {
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
   }
   void OnDrag(DragRunner run) { view->SetDragRunner(std::move(run)); }
+  // A point on the left or right half of the character at the offset, as shown.
+  QPoint HalfOf(std::size_t offset, bool right) const {
+    const QRectF r = view->CharacterRect(offset);
+    return QPointF(r.left() + r.width() * (right ? 0.75 : 0.25), r.center().y()).toPoint();
+  }
+  void DoubleClick(QPoint at) {
+    Click(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  }
+  void Run(const text_view_cases::Step& step) {
+    using text_view_cases::Act;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+      for (int i = 0; i < step.times; ++i) Key(k, modifiers);
+    };
+    switch (step.act) {
+      case Act::None:
+        return;
+      case Act::Home:
+        return key(Qt::Key_Home);
+      case Act::End:
+        return key(Qt::Key_End);
+      case Act::Left:
+        return key(Qt::Key_Left);
+      case Act::Right:
+        return key(Qt::Key_Right);
+      case Act::ShiftLeft:
+        return key(Qt::Key_Left, Qt::ShiftModifier);
+      case Act::ShiftRight:
+        return key(Qt::Key_Right, Qt::ShiftModifier);
+      case Act::CtrlLeft:
+        return key(Qt::Key_Left, Qt::ControlModifier);
+      case Act::CtrlRight:
+        return key(Qt::Key_Right, Qt::ControlModifier);
+      case Act::Delete:
+        return key(Qt::Key_Delete);
+      case Act::Backspace:
+        return key(Qt::Key_Backspace);
+      case Act::ClickLeftHalf:
+        return Click(HalfOf(step.at, false));
+      case Act::ClickRightHalf:
+        return Click(HalfOf(step.at, true));
+      case Act::ShiftClickRightHalf:
+        return Click(HalfOf(step.at, true), Qt::ShiftModifier);
+      case Act::DoubleClick:
+        return DoubleClick(HalfOf(step.at, false));
+      case Act::TripleClick:
+        DoubleClick(HalfOf(step.at, false));
+        return Click(HalfOf(step.at, false));
+    }
+  }
 };
+
+// The table every window layer's view runs: right-to-left text, clusters, words and clicks.
+TEST_F(TextViewTest, SharedKeyAndMouseCases) {
+  for (const text_view_cases::Case& c : text_view_cases::kCases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(c.text);
+    for (const text_view_cases::Step& step : c.steps) Run(step);
+    EXPECT_EQ(view->Anchor(), c.anchor);
+    EXPECT_EQ(view->Caret(), c.caret);
+    EXPECT_EQ(view->SelectedText(), c.selected);
+    EXPECT_EQ(Text(), c.after.empty() ? c.text : c.after);
+    // Far enough apart that the next case's first click is no double-click.
+    QTest::qWait(QApplication::doubleClickInterval() / 10);
+  }
+}
 
 TEST_F(TextViewTest, KeysMoveAndSelect) {
   // Lines: "one two" CR LF, "ondes" CR, "xyzw" LF, "xy" + surrogate pair + "z"; each line
@@ -282,14 +350,15 @@ TEST_F(TextViewTest, EnterFollowsTheStyleAsEditsChangeIt) {
 }
 
 TEST_F(TextViewTest, EachLineBreakStyleIsOneLineAndOtherControlsStayOnTheirLine) {
-  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\uFEFFg"s;
+  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\u202Eg"s;
   view->SetText(text);
   const qreal top = view->CharacterRect(0).top();
   const qreal height = view->CharacterRect(0).height();
   const std::size_t lineStarts[] = {0, 3, 5, 7};
   for (std::size_t line = 0; line < 4; ++line)
     EXPECT_DOUBLE_EQ(view->CharacterRect(lineStarts[line]).top(), top + line * height) << line;
-  // U+2028, NUL and U+FEFF neither break the line nor vanish: each takes a visible width.
+  // U+2028, NUL and U+202E neither break the line, reorder it nor vanish: each takes a visible
+  // width.
   for (const std::size_t control : {8u, 10u, 12u}) {
     SCOPED_TRACE(control);
     EXPECT_DOUBLE_EQ(view->CharacterRect(control).top(), top + 3 * height);
@@ -563,9 +632,7 @@ std::map<QString, bool> ChooseFromContextMenu(TextView* view, const QString& cho
 
 TEST_F(TextViewTest, ContextMenuRunsTheOwnersClipboardCommands) {
   std::vector<std::string> ran;
-  view->SetHandlers({.changed = {},
-                     .selectionChanged = {},
-                     .cut = [&] { ran.push_back("cut"); },
+  view->SetHandlers({.cut = [&] { ran.push_back("cut"); },
                      .copy = [&] { ran.push_back("copy"); },
                      .paste = [&] { ran.push_back("paste"); }});
   view->SetText(u"abc");

@@ -48,6 +48,10 @@ void ViewCore::SetSelection(std::size_t anchor, std::size_t caret) {
   caret_ = std::min(caret, buffer_.Length());
 }
 
+void ViewCore::Place(std::size_t anchor, std::size_t caret) {
+  SetSelection(SnapToStop(buffer_, anchor), SnapToStop(buffer_, caret));
+}
+
 void ViewCore::Select(std::size_t anchor, std::size_t caret) {
   buffer_.EndTypingRun();
   wantedX_.reset();

@@ -91,6 +91,10 @@ class ViewCore {
   std::u16string SelectedText() const;
   // Offsets are held within the text and snapped to caret stops (never inside a cluster).
   void Select(std::size_t anchor, std::size_t caret);
+  // The selection an edit leaves: held within the text and off CR LF and surrogate pairs but
+  // not snapped to a cluster (a mark typed before another stays where it was typed), and the
+  // run of typing goes on.
+  void Place(std::size_t anchor, std::size_t caret);
   // Where a move would take the caret, without moving it; `page` is the lines of a page.
   std::size_t Target(Move move, Extend extend, std::size_t page);
   // Moves the caret; Up and Down keep the x they started from.
