@@ -56,8 +56,12 @@ void KeepClustersWhole(std::u16string_view text, std::vector<SCRIPT_LOGATTR>& at
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t at = chunk + i;
       char32_t c = text[at];
-      if (c >= 0xDC00 && c <= 0xDFFF && at > 0 && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF)
-        continue;  // the second half of a pair, never a stop
+      if (c >= 0xDC00 && c <= 0xDFFF && at > 0 && text[at - 1] >= 0xD800 &&
+          text[at - 1] <= 0xDBFF) {
+        attributes[at].fCharStop = 0;  // the second half of a pair, never a stop
+        attributes[at].fWordStop = 0;
+        continue;
+      }
       if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
           text[at + 1] <= 0xDFFF) {
         c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
@@ -87,6 +91,37 @@ void KeepClustersWhole(std::u16string_view text, std::vector<SCRIPT_LOGATTR>& at
   }
 }
 
+// Characters a font need not have: the shaper draws them as nothing or as part of another.
+bool NeedsNoGlyph(wchar_t c) {
+  return c < 0x20 || c == kObject || c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x180E ||
+         (c >= 0x200B && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F) ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
+}
+
+// Whether the font has a glyph for every character of a run. A font of bitmaps (the dialogs'
+// MS Sans Serif) reaches the shaper as characters, not glyphs, so the shaper cannot tell what
+// it lacks; the system's glyph lookup can. Such a font has nothing beyond the first plane.
+bool Covers(HDC dc, HFONT font, const wchar_t* chars, int length) {
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const bool outlines = (metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  std::vector<WORD> glyphs(static_cast<std::size_t>(length));
+  const DWORD found =
+      ::GetGlyphIndicesW(dc, chars, length, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  ::SelectObject(dc, old);
+  if (found == GDI_ERROR) return true;
+  for (int i = 0; i < length; ++i) {
+    const wchar_t c = chars[i];
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (!outlines) return false;
+      continue;  // looked up by the shaper, not here
+    }
+    if (!NeedsNoGlyph(c) && glyphs[static_cast<std::size_t>(i)] == 0xFFFF) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- fonts --------------------------------------------------------------------------------
@@ -100,6 +135,13 @@ void ShapingFonts::Clear() {
   }
   fonts_.clear();
   fallbacks_.clear();
+  preferred_.clear();
+}
+
+std::optional<std::size_t> ShapingFonts::Preferred(WORD script) const {
+  const auto found = preferred_.find(script);
+  if (found == preferred_.end()) return std::nullopt;
+  return found->second;
 }
 
 void ShapingFonts::SetPrimary(HFONT font) {
@@ -275,6 +317,29 @@ UniscribeLine::UniscribeLine(ShapingFonts& fonts, HDC dc, std::u16string_view li
     for (std::size_t i = 1; i < placeholder.length; ++i)
       logical_[placeholder.offset + i].fCharStop = 0;
   }
+  // Words: runs of letters and digits, of spaces, and of anything else, as the edit control
+  // and the other view part them; a cluster takes its first character's kind.
+  classes_.assign(length_, 0);
+  constexpr std::size_t kChunk = 512;
+  std::array<WORD, kChunk> types{};
+  for (std::size_t chunk = 0; chunk < length_; chunk += kChunk) {
+    const std::size_t count = std::min(kChunk, length_ - chunk);
+    if (!::GetStringTypeW(CT_CTYPE1, reinterpret_cast<const wchar_t*>(text.data() + chunk),
+                          static_cast<int>(count), types.data())) {
+      types.fill(0);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const WORD type = types[i];
+      classes_[chunk + i] = (type & C1_SPACE) ? kSpace
+                            : (type & (C1_ALPHA | C1_DIGIT)) ? kLetter
+                                                             : kOther;
+    }
+  }
+  for (const Placeholder& placeholder : placeholders_) classes_[placeholder.offset] = kOther;
+  for (std::size_t i = 1; i < length_; ++i) {
+    if (!IsStop(i)) classes_[i] = classes_[i - 1];
+  }
+
   // The pre-edit is one stop: the document's positions around it are its edges.
   if (preEditLength_ > 0) {
     logical_[preEditAt_].fCharStop = 1;
@@ -323,10 +388,19 @@ UniscribeLine::UniscribeLine(ShapingFonts& fonts, HDC dc, std::u16string_view li
 
 void UniscribeLine::Shape(HDC dc, const std::u16string& shaped, Item& item) {
   if (ShapeWith(dc, shaped, item, 0)) return;
-  for (std::size_t rank = 0;; ++rank) {
-    std::size_t font = 0;
-    if (!fonts_.Fallback(rank, font)) break;
-    if (font != 0 && ShapeWith(dc, shaped, item, font)) return;
+  const WORD script = item.analysis.eScript;
+  const std::optional<std::size_t> preferred = fonts_.Preferred(script);
+  if (preferred && *preferred != SIZE_MAX && ShapeWith(dc, shaped, item, *preferred)) return;
+  if (!preferred || *preferred != SIZE_MAX) {
+    for (std::size_t rank = 0;; ++rank) {
+      std::size_t font = 0;
+      if (!fonts_.Fallback(rank, font)) break;
+      if (font != 0 && font != preferred && ShapeWith(dc, shaped, item, font)) {
+        fonts_.Prefer(script, font);
+        return;
+      }
+    }
+    if (!preferred) fonts_.Prefer(script, SIZE_MAX);
   }
   // No font has every glyph: the view's own, showing what it lacks as it does.
   item.analysis.eScript = SCRIPT_UNDEFINED;
@@ -348,6 +422,7 @@ bool UniscribeLine::ShapeWith(HDC dc, const std::u16string& shaped, Item& item, 
   const int length = static_cast<int>(item.length);
   SCRIPT_CACHE* cache = fonts_.Cache(font);
   const HFONT handle = fonts_.Font(font);
+  if (item.analysis.eScript != SCRIPT_UNDEFINED && !Covers(dc, handle, chars, length)) return false;
   int room = length * 3 / 2 + 16;
   int count = 0;
   HRESULT result = E_OUTOFMEMORY;
@@ -506,14 +581,15 @@ bool UniscribeLine::IsStop(std::size_t raw) const {
 }
 
 bool UniscribeLine::IsWordStart(std::size_t raw) const {
-  if (raw >= length_) return false;
-  return IsStop(raw) && !logical_[raw].fWhiteSpace && (raw == 0 || logical_[raw].fWordStop != 0 ||
-                                                        logical_[raw - 1].fWhiteSpace);
+  if (raw >= length_ || !IsStop(raw) || classes_[raw] == kSpace) return false;
+  // The shaper's own word stops count too: scripts written without spaces have them inside
+  // runs of letters.
+  return raw == 0 || classes_[raw - 1] != classes_[raw] || logical_[raw].fWordStop != 0;
 }
 
 bool UniscribeLine::IsBoundary(std::size_t raw) const {
   if (raw == 0 || raw >= length_) return true;
-  return IsStop(raw) && (IsWordStart(raw) || logical_[raw].fWhiteSpace != logical_[raw - 1].fWhiteSpace);
+  return IsStop(raw) && (IsWordStart(raw) || classes_[raw - 1] != classes_[raw]);
 }
 
 std::size_t UniscribeLine::Step(std::size_t position, int by,

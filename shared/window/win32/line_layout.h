@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,10 @@ class ShapingFonts {
   std::size_t Count() const { return fonts_.size(); }
   // The fallback of that rank, made on first use; none past the last face tried.
   bool Fallback(std::size_t rank, std::size_t& index);
+  // The fallback that last shaped a run of the script, so the next run tries it first; none
+  // (SIZE_MAX) when no font had its glyphs, so the next run does not try them all again.
+  std::optional<std::size_t> Preferred(WORD script) const;
+  void Prefer(WORD script, std::size_t index) { preferred_[script] = index; }
   // The glyphs a font draws for a character it lacks and for nothing at all.
   WORD DefaultGlyph(HDC dc, std::size_t index);
   WORD BlankGlyph(HDC dc, std::size_t index);
@@ -55,6 +61,7 @@ class ShapingFonts {
 
   std::vector<Entry> fonts_;
   std::vector<std::size_t> fallbacks_;  // index of each rank made so far
+  std::unordered_map<WORD, std::size_t> preferred_;
 };
 
 // The paragraph direction of a line: its first strong character's, left to right when it has
@@ -149,6 +156,8 @@ class UniscribeLine final : public text_view::LineLayout {
   std::vector<Item> items_;  // logical order
   std::vector<std::size_t> visual_;  // items, left to right
   std::vector<SCRIPT_LOGATTR> logical_;
+  enum : BYTE { kSpace, kLetter, kOther };
+  std::vector<BYTE> classes_;  // of each unit, for words
   std::vector<Placeholder> placeholders_;
 };
 

@@ -183,6 +183,19 @@ POINT TextView::CaretPoint() {
   return {ClampToInt(OriginX() + core_.CaretX().x), LineTop(line)};
 }
 
+RECT TextView::CharacterBox(std::size_t offset) {
+  const text::LineColumn at = core_.Position(std::min(offset, Buffer().Length()));
+  const text_view::PlacedStretch stretch = core_.Layouts().StretchAt(Buffer(), at.line, at.column);
+  const auto& layout = static_cast<const UniscribeLine&>(*stretch.layout);
+  const std::size_t column = at.column - stretch.column;
+  const std::size_t next = layout.NextCursor(column);
+  const auto spans = layout.RawSpans(layout.Raw(column), layout.Raw(std::max(next, column + 1)));
+  const int left = OriginX() + ClampToInt(stretch.x);
+  const int top = LineTop(at.line);
+  if (spans.empty()) return {left, top, left, top + shaper_.LineHeight()};
+  return {left + spans.front().first, top, left + spans.front().second, top + shaper_.LineHeight()};
+}
+
 void TextView::UpdateScrollBars() {
   if (!hwnd_) return;
   const RECT client = Client();
@@ -300,7 +313,7 @@ void TextView::Erase(text_view::Erase erase) {
   const text::Range range = core_.EraseRange(erase);
   if (range.length == 0) return;
   const text_view::ViewEdit edit = core_.Edit(range, u"", text::EditKind::Deletion);
-  core_.Select(edit.placed.start, edit.placed.start);
+  core_.Place(edit.placed.start, edit.placed.start);
   AfterEdit(edit.withinLine);
 }
 

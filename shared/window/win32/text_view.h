@@ -47,6 +47,8 @@ class TextView {
   void Load(text::TextBuffer buffer);
 
   text::Range Selection() const { return core_.Selection(); }
+  std::size_t Anchor() const { return core_.Anchor(); }
+  std::size_t Caret() const { return core_.Caret(); }
   std::u16string SelectedText() const { return core_.SelectedText(); }
   // Offsets are snapped to caret stops and clamped to the text; the caret is scrolled into view
   // unless told otherwise.
@@ -59,6 +61,10 @@ class TextView {
   bool IsReadOnly() const { return core_.ReadOnly(); }
   // The owner's Cut, Copy and Paste, run in place of the built-in ones where given.
   void SetClipboardCommands(ClipboardCommands commands) { commands_ = std::move(commands); }
+
+  // Where the glyphs of the character at an offset are drawn in the client area, in pixels
+  // (the first part of it, should a ligature or a run's edge split it).
+  RECT CharacterBox(std::size_t offset);
 
  private:
   static LRESULT CALLBACK Proc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,7 +11,9 @@
 #include "keys.h"
 #include "test_app.h"
 #include "text/text_buffer.h"
+#include "text_view_cases.h"
 #include "win32/test_access.h"
+#include "win32/text_view.h"
 #include "window/clipboard.h"
 #include "window/controls.h"
 #include "window/window_messages.h"
@@ -370,6 +372,87 @@ TEST_F(ViewFixture, BalloonTipShowsAtTheCaretUntilTheUserTypes) {
   ASSERT_NE(shown, nullptr);
   Type(u"!");
   EXPECT_EQ(shownTip(), nullptr);
+}
+
+// The key and mouse table every view runs, under Wine with its Uniscribe.
+TEST_F(ViewFixture, SharedKeyAndMouseCases) {
+  using text_view_cases::Act;
+  Make(RunOnBoxOptions(), u"");
+  win::win32::TextView* core = win::win32::TextViewOf(view);
+  ASSERT_NE(core, nullptr);
+  const auto click = [&](std::size_t at, bool rightHalf, WPARAM keys, int presses) {
+    const RECT box = core->CharacterBox(at);
+    const int quarter = std::max<int>(1, (box.right - box.left) / 4);
+    const int x = rightHalf ? box.right - quarter : box.left + quarter;
+    const int y = (box.top + box.bottom) / 2;
+    for (int press = 1; press <= presses; ++press) {
+      Mouse(press == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, x, y, keys | MK_LBUTTON);
+      Mouse(WM_LBUTTONUP, x, y, keys);
+    }
+  };
+  for (const text_view_cases::Case& row : text_view_cases::kCases) {
+    SCOPED_TRACE(row.name);
+    win::SetText(box, row.text);
+    for (const text_view_cases::Step& step : row.steps) {
+      for (int time = 0; time < step.times; ++time) {
+        switch (step.act) {
+          case Act::None:
+            break;
+          case Act::Home:
+            Key(VK_HOME);
+            break;
+          case Act::End:
+            Key(VK_END);
+            break;
+          case Act::Left:
+            Key(VK_LEFT);
+            break;
+          case Act::Right:
+            Key(VK_RIGHT);
+            break;
+          case Act::ShiftLeft:
+            Key(VK_LEFT, {VK_SHIFT});
+            break;
+          case Act::ShiftRight:
+            Key(VK_RIGHT, {VK_SHIFT});
+            break;
+          case Act::CtrlLeft:
+            Key(VK_LEFT, {VK_CONTROL});
+            break;
+          case Act::CtrlRight:
+            Key(VK_RIGHT, {VK_CONTROL});
+            break;
+          case Act::Delete:
+            Key(VK_DELETE);
+            break;
+          case Act::Backspace:
+            Key(VK_BACK);
+            break;
+          case Act::ClickLeftHalf:
+            click(step.at, false, 0, 1);
+            break;
+          case Act::ClickRightHalf:
+            click(step.at, true, 0, 1);
+            break;
+          case Act::ShiftClickRightHalf: {
+            HeldKeys shift({VK_SHIFT});
+            click(step.at, true, MK_SHIFT, 1);
+            break;
+          }
+          case Act::DoubleClick:
+            click(step.at, false, 0, 2);
+            break;
+          case Act::TripleClick:
+            click(step.at, false, 0, 3);
+            break;
+        }
+      }
+    }
+    EXPECT_EQ(core->Anchor(), row.anchor);
+    EXPECT_EQ(core->Caret(), row.caret);
+    EXPECT_EQ(win::SelectedText(box), row.selected);
+    EXPECT_EQ(win::Text(box), row.after.empty() ? row.text : row.after);
+  }
 }
 
 }  // namespace
