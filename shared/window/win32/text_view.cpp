@@ -188,8 +188,14 @@ RECT TextView::CharacterBox(std::size_t offset) {
   const text_view::PlacedStretch stretch = core_.Layouts().StretchAt(Buffer(), at.line, at.column);
   const auto& layout = static_cast<const UniscribeLine&>(*stretch.layout);
   const std::size_t column = at.column - stretch.column;
-  const std::size_t next = layout.NextCursor(column);
-  const auto spans = layout.RawSpans(layout.Raw(column), layout.Raw(std::max(next, column + 1)));
+  const std::size_t next = std::max(layout.NextCursor(column), column + 1);
+  // A composition stands before the character at its place.
+  const auto raw = [&](std::size_t position) {
+    return layout.PreEditLength() > 0 && position >= layout.PreEditStart()
+               ? position + layout.PreEditLength()
+               : position;
+  };
+  const auto spans = layout.RawSpans(raw(column), raw(next));
   const int left = OriginX() + ClampToInt(stretch.x);
   const int top = LineTop(at.line);
   if (spans.empty()) return {left, top, left, top + shaper_.LineHeight()};

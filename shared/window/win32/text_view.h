@@ -49,6 +49,10 @@ class TextView {
   text::Range Selection() const { return core_.Selection(); }
   std::size_t Anchor() const { return core_.Anchor(); }
   std::size_t Caret() const { return core_.Caret(); }
+  // The input method's composition shown at the caret, and the attribute (ATTR_*) of each of
+  // its code units.
+  const text_view::PreEdit& Composition() const { return core_.PreEditState(); }
+  const std::vector<BYTE>& Clauses() const { return clauses_; }
   std::u16string SelectedText() const { return core_.SelectedText(); }
   // Offsets are snapped to caret stops and clamped to the text; the caret is scrolled into view
   // unless told otherwise.

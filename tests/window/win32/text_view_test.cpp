@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -453,6 +454,93 @@ TEST_F(ViewFixture, SharedKeyAndMouseCases) {
     EXPECT_EQ(win::SelectedText(box), row.selected);
     EXPECT_EQ(win::Text(box), row.after.empty() ? row.text : row.after);
   }
+}
+
+// The input method as Wine's own runs it: compositions set through the input context reach the
+// view as the IME messages.
+struct ImeFixture : ViewFixture {
+  HIMC context = nullptr;
+  win::win32::TextView* core = nullptr;
+
+  void Start(std::u16string_view text, std::size_t caret, bool locked = false) {
+    win::TextBoxOptions options = RunOnBoxOptions();
+    options.locked = locked;
+    Make(options, text);
+    core = win::win32::TextViewOf(view);
+    win::SetSelection(box, {caret, 0});
+    context = ImmGetContext(view);
+    ASSERT_NE(context, nullptr);
+  }
+  ~ImeFixture() override {
+    if (context) ImmReleaseContext(view, context);
+  }
+  void Compose(const wchar_t* text) {
+    ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(text),
+                                         static_cast<DWORD>(wcslen(text) * sizeof(wchar_t)),
+                                         nullptr, 0));
+    win::ProcessPendingEvents(TestApp());
+  }
+  void Complete() {
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    win::ProcessPendingEvents(TestApp());
+  }
+  int CaretX() const {
+    POINT at{};
+    GetCaretPos(&at);
+    return at.x;
+  }
+};
+
+TEST_F(ImeFixture, CompositionShowsInlineAtTheCaretUntilItIsCommitted) {
+  Start(u"ab", 1);
+  const int before = CaretX();
+  Compose(L"\u304B\u306A");
+  EXPECT_EQ(core->Composition().text, u"\u304B\u306A");
+  // Wine's input method takes new clause attributes (SCS_CHANGEATTR) but reports every unit
+  // as input still: only that kind of clause can be seen here.
+  EXPECT_EQ(core->Clauses(), (std::vector<BYTE>{ATTR_INPUT, ATTR_INPUT}));
+  EXPECT_EQ(win::Text(box), u"ab") << "nothing typed while composing";
+  EXPECT_GT(CaretX(), before) << "the caret at the composition's cursor, past its text";
+  const RECT b = core->CharacterBox(1);
+  EXPECT_GT(b.left, before) << "the rest of the line makes room for the composition";
+
+  // The input method's windows follow the caret.
+  POINT caret{};
+  GetCaretPos(&caret);
+  COMPOSITIONFORM composition{};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &composition));
+  EXPECT_EQ(composition.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(composition.ptCurrentPos.y, caret.y);
+  CANDIDATEFORM candidates{};
+  ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidates));
+  EXPECT_EQ(candidates.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(candidates.ptCurrentPos.y, caret.y + LineHeight());
+
+  Complete();
+  EXPECT_FALSE(core->Composition().Active());
+  EXPECT_EQ(win::Text(box), u"a\u304B\u306Ab");
+  EXPECT_EQ(Sel(), (win::TextRange{3, 0}));
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"ab") << "what was composed is undone as typing";
+}
+
+TEST_F(ImeFixture, AClickCommitsTheCompositionWhereItStoodThenMovesTheCaret) {
+  Start(u"abc", 1);
+  Compose(L"\u304B");
+  const RECT end = core->CharacterBox(2);  // "c", after the composition
+  Mouse(WM_LBUTTONDOWN, end.right + 1, (end.top + end.bottom) / 2, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, end.right + 1, (end.top + end.bottom) / 2, 0);
+  EXPECT_FALSE(core->Composition().Active());
+  EXPECT_EQ(win::Text(box), u"a\u304Bbc");
+  EXPECT_EQ(Sel(), (win::TextRange{4, 0})) << "the click lands at the end, past the committed text";
+}
+
+TEST_F(ImeFixture, AReadOnlyViewTakesNoComposition) {
+  Start(u"ab", 1, true);
+  Compose(L"\u304B");
+  EXPECT_FALSE(core->Composition().Active());
+  Complete();
+  EXPECT_EQ(win::Text(box), u"ab");
 }
 
 }  // namespace
