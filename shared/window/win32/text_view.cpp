@@ -206,22 +206,33 @@ void TextView::UpdateScrollBars() {
   if (!hwnd_) return;
   const RECT client = Client();
   const std::size_t visible = VisibleLines();
+  // Shown even when there is nothing to scroll, as the box's settings ask for the bars.
+  const ScrollBarState state{
+      ClampToInt(static_cast<long long>(Buffer().LineCount()) - 1),
+      static_cast<UINT>(std::min<std::size_t>(visible, INT_MAX / 2)),
+      ClampToInt(static_cast<long long>(scroll_.firstLine)),
+      ClampToInt(std::ceil(core_.Widest())) + 2 * kMarginX + kCaretWidth,
+      static_cast<UINT>(std::max<LONG>(1, client.right - client.left)),
+      ClampToInt(scroll_.left)};
+  // Each setting redraws its bar, which under Wine costs milliseconds: a key typed on a long
+  // line asks three times for the same bars.
+  if (bars_ && *bars_ == state) return;
+  bars_ = state;
   SCROLLINFO vertical{};
   vertical.cbSize = sizeof vertical;
-  // Shown even when there is nothing to scroll, as the box's settings ask for the bars.
   vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   vertical.nMin = 0;
-  vertical.nMax = ClampToInt(static_cast<long long>(Buffer().LineCount()) - 1);
-  vertical.nPage = static_cast<UINT>(std::min<std::size_t>(visible, INT_MAX / 2));
-  vertical.nPos = ClampToInt(static_cast<long long>(scroll_.firstLine));
+  vertical.nMax = state.lines;
+  vertical.nPage = state.linePage;
+  vertical.nPos = state.firstLine;
   ::SetScrollInfo(hwnd_, SB_VERT, &vertical, TRUE);
   SCROLLINFO horizontal{};
   horizontal.cbSize = sizeof horizontal;
   horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   horizontal.nMin = 0;
-  horizontal.nMax = ClampToInt(std::ceil(core_.Widest())) + 2 * kMarginX + kCaretWidth;
-  horizontal.nPage = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
-  horizontal.nPos = ClampToInt(scroll_.left);
+  horizontal.nMax = state.width;
+  horizontal.nPage = state.widthPage;
+  horizontal.nPos = state.left;
   ::SetScrollInfo(hwnd_, SB_HORZ, &horizontal, TRUE);
 }
 

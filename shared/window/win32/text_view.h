@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,17 @@ class TextView {
   ClipboardCommands commands_;
 
   text_view::ScrollPlace scroll_;
+  // What the scroll bars were last set to.
+  struct ScrollBarState {
+    int lines = 0;
+    UINT linePage = 0;
+    int firstLine = 0;
+    int width = 0;
+    UINT widthPage = 0;
+    int left = 0;
+    friend bool operator==(const ScrollBarState&, const ScrollBarState&) = default;
+  };
+  std::optional<ScrollBarState> bars_;
   int wheelRest_ = 0;
   bool focused_ = false;
   // A third press soon after a double-click at the same place selects the line.
