@@ -1,5 +1,5 @@
 // The text view alone over the text engine on the offscreen platform, which draws into memory:
-// 100 MiB of ordinary lines, and 10 lines of 1 MiB each. Every timed step ends with the
+// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends with the
 // synchronous repaint the user would wait for.
 
 #include <benchmark/benchmark.h>
@@ -40,10 +40,25 @@ std::string MakeLines() {
   return text;
 }
 
-std::string MakeLongLines() {
+enum class Script { Latin, Arabic };
+
+// Ten lines of 1 MiB (bytes of UTF-8): words of six letters and a space.
+std::string MakeLongLines(Script script = Script::Latin) {
+  // Arabic letters, two bytes each in UTF-8, that join on both sides.
+  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3", "\xD9\x84", "\xD9\x85",
+                                        "\xD9\x86"};
   std::string text;
   for (int line = 0; line < 10; ++line) {
-    for (int i = 0; i < 1024 * 1024; ++i) text.push_back(i % 7 == 6 ? ' ' : 'a' + i % 26);
+    const std::size_t end = text.size() + 1024 * 1024;
+    for (int i = 0; text.size() < end; ++i) {
+      if (i % 7 == 6) {
+        text.push_back(' ');
+      } else if (script == Script::Latin) {
+        text.push_back(static_cast<char>('a' + i % 26));
+      } else {
+        text += kArabic[i % 6];
+      }
+    }
     text.push_back('\n');
   }
   return text;
@@ -79,7 +94,11 @@ Shown& Lines() {
   return shown;
 }
 
-Shown& LongLines() {
+Shown& LongLines(Script script = Script::Latin) {
+  if (script == Script::Arabic) {
+    static Shown arabic(MakeLongLines(Script::Arabic));
+    return arabic;
+  }
   static Shown shown(MakeLongLines());
   return shown;
 }
@@ -137,16 +156,33 @@ void BM_SelectAll(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMicrosecond);
 
+// The first End on a 1 MiB line the view has never laid out, in a view just opened: what a
+// user waits for the first time. Argument 0 Latin, 1 Arabic.
+void BM_FirstEndOnALongLine(benchmark::State& state) {
+  const std::string bytes = MakeLongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Shown shown(bytes);
+      state.ResumeTiming();
+      shown.Key(Qt::Key_End);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstEndOnALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_TypeAtTheEndOfALongLine(benchmark::State& state) {
-  Shown& shown = LongLines();
+  Shown& shown = LongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
   const std::size_t end = shown.view->Buffer().LineEnd(4);
   shown.view->Select(end, end);
   for (auto _ : state) shown.Key(Qt::Key_X);
 }
-BENCHMARK(BM_TypeAtTheEndOfALongLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAtTheEndOfALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollALongLineSideways(benchmark::State& state) {
-  Shown& shown = LongLines();
+  Shown& shown = LongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
   shown.view->Select(0, 0);
   QScrollBar* bar = shown.view->horizontalScrollBar();
   shown.view->Select(shown.view->Buffer().LineEnd(0), shown.view->Buffer().LineEnd(0));
@@ -157,7 +193,7 @@ void BM_ScrollALongLineSideways(benchmark::State& state) {
     left = !left;
   }
 }
-BENCHMARK(BM_ScrollALongLineSideways)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollALongLineSideways)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

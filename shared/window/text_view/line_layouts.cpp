@@ -204,31 +204,33 @@ std::size_t LineLayouts::ColumnAt(const text::TextBuffer& buffer, std::size_t li
   return entry.stretches[index].column + layout.PositionAt(x - left);
 }
 
+std::size_t LineLayouts::StopFrom(const text::TextBuffer& buffer, std::size_t line,
+                                  std::size_t column, Towards towards, Stop stop) {
+  if (towards == Towards::Start && column == 0) return 0;
+  // Backwards from a cut, the stretch before it holds what lies before the caret.
+  const PlacedStretch stretch =
+      StretchAt(buffer, line, towards == Towards::Start ? column - 1 : column);
+  return stretch.column + (stretch.layout->*stop)(column - stretch.column);
+}
+
 std::size_t LineLayouts::NextCursor(const text::TextBuffer& buffer, std::size_t line,
                                     std::size_t column) {
-  const PlacedStretch stretch = StretchAt(buffer, line, column);
-  return stretch.column + stretch.layout->NextCursor(column - stretch.column);
+  return StopFrom(buffer, line, column, Towards::End, &LineLayout::NextCursor);
 }
 
 std::size_t LineLayouts::PreviousCursor(const text::TextBuffer& buffer, std::size_t line,
                                         std::size_t column) {
-  if (column == 0) return 0;
-  // At a cut the stretch before it holds the cluster before the caret.
-  const PlacedStretch stretch = StretchAt(buffer, line, column - 1);
-  return stretch.column + stretch.layout->PreviousCursor(column - stretch.column);
+  return StopFrom(buffer, line, column, Towards::Start, &LineLayout::PreviousCursor);
 }
 
 std::size_t LineLayouts::NextWordStart(const text::TextBuffer& buffer, std::size_t line,
                                        std::size_t column) {
-  const PlacedStretch stretch = StretchAt(buffer, line, column);
-  return stretch.column + stretch.layout->NextWordStart(column - stretch.column);
+  return StopFrom(buffer, line, column, Towards::End, &LineLayout::NextWordStart);
 }
 
 std::size_t LineLayouts::PreviousWordStart(const text::TextBuffer& buffer, std::size_t line,
                                            std::size_t column) {
-  if (column == 0) return 0;
-  const PlacedStretch stretch = StretchAt(buffer, line, column - 1);
-  return stretch.column + stretch.layout->PreviousWordStart(column - stretch.column);
+  return StopFrom(buffer, line, column, Towards::Start, &LineLayout::PreviousWordStart);
 }
 
 LineLayout::Span LineLayouts::WordAround(const text::TextBuffer& buffer, std::size_t line,

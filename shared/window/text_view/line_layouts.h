@@ -92,6 +92,10 @@ class LineLayouts {
                             std::size_t index);
   double Left(const Line& entry, std::size_t index) const;
   double WidthOf(const Stretch& stretch) const;
+  enum class Towards { Start, End };
+  using Stop = std::size_t (LineLayout::*)(std::size_t) const;
+  std::size_t StopFrom(const text::TextBuffer& buffer, std::size_t line, std::size_t column,
+                       Towards towards, Stop stop);
 
   LineShaper& shaper_;
   std::unordered_map<std::size_t, Line> lines_;

@@ -325,7 +325,12 @@ void QtLineShaper::SetFont(const QFont& font) {
   } else {
     small_.setPixelSize(std::max(1, font.pixelSize() * 7 / 10));
   }
-  average_ = std::max<qreal>(1, QFontMetricsF(font_).averageCharWidth());
+  average_.reset();
+}
+
+double QtLineShaper::AverageAdvance() {
+  if (!average_) average_ = std::max<qreal>(1, QFontMetricsF(font_).averageCharWidth());
+  return *average_;
 }
 
 std::unique_ptr<::win::text_view::LineLayout> QtLineShaper::Lay(

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,12 +94,14 @@ class QtLineShaper : public ::win::text_view::LineShaper {
       const ::win::text_view::PreEditPlace* preEdit) override;
   Direction BaseDirection(std::u16string_view lineStart) override;
   bool IsClusterBoundary(std::u16string_view around, std::size_t at) override;
-  double AverageAdvance() override { return average_; }
+  double AverageAdvance() override;
 
  private:
   QFont font_;
   QFont small_;
-  double average_ = 8;
+  // Measured when first asked: measuring while the program builds its first window would wait
+  // for the font lookups made beside it.
+  std::optional<double> average_;
   QList<QTextLayout::FormatRange> preEditFormats_;
 };
 

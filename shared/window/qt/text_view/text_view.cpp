@@ -467,7 +467,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (top + height <= area.top()) continue;
     PaintLine(painter, line, top, area);
   }
-  if (caretShown_ && core_.PreEditState().cursorVisible)
+  if (CaretShown())
     painter.fillRect(CaretRect(), palette().color(QPalette::Text));
   if (dropCaret_) {
     const QRectF at = CharacterRect(*dropCaret_);
@@ -562,7 +562,8 @@ bool TextView::HandleMoveKey(QKeyEvent* event) {
     const int by = found->what == Move::PageDown ? ClampToInt(page) : -ClampToInt(page);
     verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
   }
-  if (Selection().length > 0 && extend == Extend::No) KeepPrimarySelectionText();
+  if (extend == Extend::No || core_.Target(found->what, extend, page) == Anchor())
+    KeepPrimarySelectionText();
   core_.Apply(found->what, extend, page);
   SelectionMoved(true);
   return true;
@@ -717,9 +718,10 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     dragFrom_ = event->position();
     return;
   }
-  if (at == Caret() && at == Anchor()) KeepPrimarySelectionText();
-  core_.Press(at, 1, event->modifiers() & Qt::ShiftModifier ? Extend::Yes : Extend::No);
-  if (Selection().length == 0) KeepPrimarySelectionText();
+  const Extend extend = event->modifiers() & Qt::ShiftModifier ? Extend::Yes : Extend::No;
+  // What was selected stays the primary selection once the click ends it, as in X11 programs.
+  if (extend == Extend::No || at == Anchor()) KeepPrimarySelectionText();
+  core_.Press(at, 1, extend);
   SelectionMoved(true);
 }
 

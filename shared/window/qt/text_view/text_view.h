@@ -80,7 +80,8 @@ class TextView : public QAbstractScrollArea {
   QRectF CaretRect() const;
   QRectF CharacterRect(std::size_t offset) const;
   std::size_t OffsetAt(QPointF point) const;
-  bool CaretShown() const { return caretShown_; }
+  // Blinking on, and not hidden by an input method composing.
+  bool CaretShown() const { return caretShown_ && core_.PreEditState().cursorVisible; }
   QString PreEdit() const;
 
  protected:
