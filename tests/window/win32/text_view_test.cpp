@@ -375,6 +375,40 @@ TEST_F(ViewFixture, BalloonTipShowsAtTheCaretUntilTheUserTypes) {
   EXPECT_EQ(shownTip(), nullptr);
 }
 
+TEST_F(ViewFixture, TheSidewaysRangeShrinksOnceLongLinesAreGone) {
+  const std::u16string line(3'000, u'w');
+  Make(RunOnBoxOptions(), u"short\r\n" + line);
+  Key(VK_END, {VK_CONTROL});
+  const int wide = Bar(view, SB_HORZ).nMax;
+  Key(VK_HOME, {VK_CONTROL});
+  Key(VK_END, {VK_CONTROL, VK_SHIFT});
+  Key(VK_DELETE);  // the long line with the break before it
+  Key(VK_END);
+  UpdateWindow(view);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(win::Text(box), u"");
+  EXPECT_LT(Bar(view, SB_HORZ).nMax, wide / 10);
+}
+
+TEST_F(ViewFixture, ADragHeldBelowTheViewKeepsScrolling) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line\r\n";
+  Make(RunOnBoxOptions(), text);
+  RECT client{};
+  GetClientRect(view, &client);
+  Mouse(WM_LBUTTONDOWN, 5, 2, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, 5, client.bottom + 5, MK_LBUTTON);  // then held still
+  const LRESULT first = SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_TRUE(ostiv::test::DeliverUntil(
+      [&] { return SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0) >= first + 5; }));
+  Mouse(WM_LBUTTONUP, 5, client.bottom + 5, 0);
+  EXPECT_GT(Sel().length, 5u * 6) << "the selection follows the scrolling";
+  const LRESULT stopped = SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0);
+  Sleep(200);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), stopped) << "and stops on release";
+}
+
 // The key and mouse table every view runs, under Wine with its Uniscribe.
 TEST_F(ViewFixture, SharedKeyAndMouseCases) {
   using text_view_cases::Act;
