@@ -1,6 +1,6 @@
 // The text view alone over the text engine on the offscreen platform, which draws into memory:
-// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends with the
-// synchronous repaint the user would wait for.
+// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends
+// with the synchronous repaint the user would wait for.
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +45,8 @@ enum class Script { Latin, Arabic };
 // Ten lines of 1 MiB (bytes of UTF-8): words of six letters and a space.
 std::string MakeLongLines(Script script = Script::Latin) {
   // Arabic letters, two bytes each in UTF-8, that join on both sides.
-  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3", "\xD9\x84", "\xD9\x85",
-                                        "\xD9\x86"};
+  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3",
+                                        "\xD9\x84", "\xD9\x85", "\xD9\x86"};
   std::string text;
   for (int line = 0; line < 10; ++line) {
     const std::size_t end = text.size() + 1024 * 1024;
@@ -89,18 +89,20 @@ struct Shown {
   }
 };
 
+// Kept to the end of the process on purpose: destroyed after the application object, as
+// statics would be, their widgets crash the run's exit.
 Shown& Lines() {
-  static Shown shown(MakeLines());
-  return shown;
+  static Shown* shown = new Shown(MakeLines());
+  return *shown;
 }
 
 Shown& LongLines(Script script = Script::Latin) {
   if (script == Script::Arabic) {
-    static Shown arabic(MakeLongLines(Script::Arabic));
-    return arabic;
+    static Shown* arabic = new Shown(MakeLongLines(Script::Arabic));
+    return *arabic;
   }
-  static Shown shown(MakeLongLines());
-  return shown;
+  static Shown* shown = new Shown(MakeLongLines());
+  return *shown;
 }
 
 void BM_Open(benchmark::State& state) {

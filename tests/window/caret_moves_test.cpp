@@ -102,17 +102,18 @@ TEST(LineBreakCounts, MostFrequentStyleWithCrLfOnTies) {
   for (const Case& c : cases) EXPECT_EQ(MostFrequentBreak(c.counts), c.expected);
 }
 
-
 TEST(Placeholders, OnlyWhatCouldBreakReorderOrVanishIsABox) {
-  const char32_t boxes[] = {0x00,   0x1B,   0x1F,   0x7F,   0x80,    0x85,     0x9F,
-                            0xD800, 0xDFFF, 0xFDD0, 0xFDEF, 0xFFFE,  0xFFFF,   0x1FFFF,
-                            0x10FFFE, 0x2028, 0x2029, 0x202A, 0x202E, 0x2066,  0x2069};
-  for (const char32_t c : boxes) EXPECT_TRUE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
+  const char32_t boxes[] = {0x00,     0x1B,   0x1F,   0x7F,   0x80,   0x85,   0x9F,
+                            0xD800,   0xDFFF, 0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFF,
+                            0x10FFFE, 0x2028, 0x2029, 0x202A, 0x202E, 0x2066, 0x2069};
+  for (const char32_t c : boxes)
+    EXPECT_TRUE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
   // Joiners, marks and format characters are for the shaper; so are unassigned ones.
   const char32_t shaped[] = {u'\t',  u'a',   0xA0,   0xAD,   0x0600, 0x061C, 0x06DD,
                              0x070F, 0x08E2, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F,
                              0x2060, 0x2065, 0xFEFF, 0xFFFC, 0xFFFD, 0x1F468};
-  for (const char32_t c : shaped) EXPECT_FALSE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
+  for (const char32_t c : shaped)
+    EXPECT_FALSE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
   EXPECT_EQ(PlaceholderLabel(0), u"NUL");
   EXPECT_EQ(PlaceholderLabel(0x1B), u"ESC");
   EXPECT_EQ(PlaceholderLabel(0x7F), u"DEL");
@@ -130,7 +131,8 @@ TEST(ContextMenu, SameItemsOnEveryLayerEnabledByState) {
   const Case cases[] = {
       {"empty", {false, false, false, false, true}, {0, 0, 0, 0, 1, 0, 0}},
       {"selected, with history", {false, true, true, true, false}, {1, 1, 1, 1, 1, 1, 1}},
-      {"read-only: only Copy and Select All", {true, true, true, true, false},
+      {"read-only: only Copy and Select All",
+       {true, true, true, true, false},
        {0, 0, 0, 1, 0, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -148,8 +150,8 @@ TEST(AutoScroll, TowardsTheMouseFasterFurtherOut) {
     long lines;
     double dx;
   };
-  const Case cases[] = {{50, 50, 0, 0},   {50, -1, -1, 0},   {50, -45, -3, 0}, {50, 100, 1, 0},
-                        {50, 140, 3, 0},  {-7.5, 50, 0, -8}, {205, 50, 0, 6}};
+  const Case cases[] = {{50, 50, 0, 0},  {50, -1, -1, 0},   {50, -45, -3, 0}, {50, 100, 1, 0},
+                        {50, 140, 3, 0}, {-7.5, 50, 0, -8}, {205, 50, 0, 6}};
   for (const Case& c : cases) {
     const AutoScroll step = AutoScrollFor(c.x, c.y, 200, 100, 20);
     EXPECT_EQ(step.lines, c.lines) << c.x << "," << c.y;
@@ -189,7 +191,9 @@ class FakeLayout : public LineLayout {
   Span WordAround(std::size_t p) const override { return {p, NextCursor(p)}; }
   std::vector<VisualRun> Runs() const override { return {}; }
 
-  static bool Joins(char16_t c) { return (c >= 0x300 && c <= 0x36F) || (c >= 0xDC00 && c <= 0xDFFF); }
+  static bool Joins(char16_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0xDC00 && c <= 0xDFFF);
+  }
 
  private:
   bool IsStop(std::size_t p) const { return p == 0 || p >= text_.size() || !Joins(text_[p]); }

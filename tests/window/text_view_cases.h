@@ -58,6 +58,8 @@ inline constexpr std::u16string_view kDevanagari = u"\u0915\u094D\u0937\u093F x"
 inline constexpr std::u16string_view kPersian =
     u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645";
 
+// One row a line or two, as a table reads.
+// clang-format off
 inline constexpr Case kCases[] = {
     // Left and Right go in logical order, backwards in a line that starts right to left, as
     // the platforms' own plain-text boxes do.
@@ -113,5 +115,6 @@ inline constexpr Case kCases[] = {
     {"Backspace takes a surrogate pair whole",
      u"x\U0001F600", {{{Act::End}, {Act::Backspace}}}, 1, 1, {}, u"x"},
 };
+// clang-format on
 
 }  // namespace text_view_cases

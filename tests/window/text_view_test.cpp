@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +149,54 @@ struct TextViewTest : testing::Test {
     }
   }
 };
+
+// The toolkit's own plain-text box, given the key rows of the same table: the view's arrows,
+// Backspace and Delete do what that box does.
+TEST(ToolkitPlainTextBox, AgreesWithTheKeyRowsOfTheSharedTable) {
+  QPlainTextEdit box;
+  box.resize(420, 200);
+  box.show();
+  int compared = 0;
+  for (const text_view_cases::Case& c : text_view_cases::kCases) {
+    using text_view_cases::Act;
+    const bool keysOnly = std::all_of(c.steps.begin(), c.steps.end(), [](const auto& step) {
+      return step.act < Act::ClickLeftHalf;
+    });
+    if (!keysOnly) continue;
+    ++compared;
+    SCOPED_TRACE(c.name);
+    box.setPlainText(QString(reinterpret_cast<const QChar*>(c.text.data()),
+                             static_cast<qsizetype>(c.text.size())));
+    QTextCursor start = box.textCursor();
+    start.setPosition(0);
+    box.setTextCursor(start);
+    for (const text_view_cases::Step& step : c.steps) {
+      static const std::map<Act, std::pair<Qt::Key, Qt::KeyboardModifiers>> kKeys = {
+          {Act::Home, {Qt::Key_Home, {}}},
+          {Act::End, {Qt::Key_End, {}}},
+          {Act::Left, {Qt::Key_Left, {}}},
+          {Act::Right, {Qt::Key_Right, {}}},
+          {Act::ShiftLeft, {Qt::Key_Left, Qt::ShiftModifier}},
+          {Act::ShiftRight, {Qt::Key_Right, Qt::ShiftModifier}},
+          {Act::CtrlLeft, {Qt::Key_Left, Qt::ControlModifier}},
+          {Act::CtrlRight, {Qt::Key_Right, Qt::ControlModifier}},
+          {Act::Delete, {Qt::Key_Delete, {}}},
+          {Act::Backspace, {Qt::Key_Backspace, {}}},
+      };
+      const auto key = kKeys.find(step.act);
+      if (key == kKeys.end()) continue;
+      for (int i = 0; i < step.times; ++i)
+        QTest::keyClick(&box, key->second.first, key->second.second);
+    }
+    const QTextCursor cursor = box.textCursor();
+    EXPECT_EQ(static_cast<std::size_t>(cursor.anchor()), c.anchor);
+    EXPECT_EQ(static_cast<std::size_t>(cursor.position()), c.caret);
+    const std::u16string_view after = c.after.empty() ? c.text : c.after;
+    EXPECT_EQ(box.toPlainText(), QString(reinterpret_cast<const QChar*>(after.data()),
+                                         static_cast<qsizetype>(after.size())));
+  }
+  EXPECT_GE(compared, 20);
+}
 
 // The table every window layer's view runs: right-to-left text, clusters, words and clicks.
 TEST_F(TextViewTest, SharedKeyAndMouseCases) {
@@ -1008,10 +1059,37 @@ TEST_F(TextViewTest, AWordNearTheOldCutIsShapedWhole) {
   const QRectF first = view->CharacterRect(253);
   const QRectF last = view->CharacterRect(257);
   EXPECT_GT(first.left(), last.left());
-  const qreal whole = QFontMetricsF(view->font()).horizontalAdvance(
-      QString(reinterpret_cast<const QChar*>(arabic.data()), 5));
+  const qreal whole =
+      QFontMetricsF(view->font())
+          .horizontalAdvance(QString(reinterpret_cast<const QChar*>(arabic.data()), 5));
   EXPECT_NEAR(first.right() - last.left(), whole, 1.0);
   EXPECT_GT(view->CharacterRect(259).left(), first.right() - 0.5);  // " end" after it
+}
+
+TEST_F(TextViewTest, ALongRightToLeftLineIsShapedInStretchesAndEditsAtItsEnd) {
+  std::u16string line;
+  while (line.size() < 40000) line += u"\u0645\u0631\u062D\u0628\u0627 ";
+  line += u"\u0645\u0631\u062D\u0628\u0627";
+  view->SetText(line + u"\nnext");
+  Key(Qt::Key_End);
+  const std::size_t end = line.size();
+  EXPECT_EQ(view->Caret(), end);
+  const QRectF caret = view->CaretRect();
+  EXPECT_GE(caret.left(), 0);
+  EXPECT_LE(caret.right(), view->viewport()->width());
+  // The last word still runs right to left, joined: its first letter is its rightmost.
+  EXPECT_GT(view->CharacterRect(end - 5).left(), view->CharacterRect(end - 1).left());
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Right);  // backwards in a right-to-left line
+  EXPECT_EQ(view->Caret(), end - 7);
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Left);
+  EXPECT_EQ(view->Caret(), end);
+  Key(Qt::Key_Backspace);
+  QTest::keyClicks(view, QStringLiteral("x"));
+  EXPECT_EQ(Text(), line.substr(0, end - 1) + u"x\nnext");
+  // A click where the caret is shown lands at the caret.
+  const QRectF now = view->CaretRect();
+  Click(QPointF(now.left(), now.center().y()).toPoint());
+  EXPECT_NEAR(static_cast<double>(view->Caret()), static_cast<double>(end), 1.0);
 }
 
 TEST_F(TextViewTest, PreEditShowsItsFormatsAndCursorAndHidesTheSelection) {
@@ -1027,8 +1105,7 @@ TEST_F(TextViewTest, PreEditShowsItsFormatsAndCursorAndHidesTheSelection) {
       {QInputMethodEvent::TextFormat, 2, 1, raw},
       {QInputMethodEvent::Cursor, 1, 0, {}},  // the input method hides the caret
   };
-  QInputMethodEvent preEdit(QString::fromUtf8("\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x82"),
-                            attributes);
+  QInputMethodEvent preEdit(QString::fromUtf8("\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x82"), attributes);
   QApplication::sendEvent(view, &preEdit);
   view->setFocus();
   const std::vector<int> red = ColumnsOf(view, clause);

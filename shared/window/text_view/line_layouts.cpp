@@ -109,9 +109,9 @@ LineLayouts::Line& LineLayouts::LineOf(const text::TextBuffer& buffer, std::size
 }
 
 std::size_t LineLayouts::IndexOf(const Line& entry, std::size_t column) const {
-  const auto after = std::upper_bound(
-      entry.stretches.begin(), entry.stretches.end(), column,
-      [](std::size_t c, const Stretch& stretch) { return c < stretch.column; });
+  const auto after =
+      std::upper_bound(entry.stretches.begin(), entry.stretches.end(), column,
+                       [](std::size_t c, const Stretch& stretch) { return c < stretch.column; });
   return after == entry.stretches.begin()
              ? 0
              : static_cast<std::size_t>(std::prev(after) - entry.stretches.begin());
@@ -169,8 +169,8 @@ PlacedStretch LineLayouts::StretchAt(const text::TextBuffer& buffer, std::size_t
   return {stretch.column, stretch.length, Left(entry, index), &layout};
 }
 
-std::vector<PlacedStretch> LineLayouts::Visible(const text::TextBuffer& buffer,
-                                                std::size_t line, double left, double right) {
+std::vector<PlacedStretch> LineLayouts::Visible(const text::TextBuffer& buffer, std::size_t line,
+                                                double left, double right) {
   Line& entry = LineOf(buffer, line);
   std::vector<PlacedStretch> shown;
   double x = 0;
@@ -184,8 +184,7 @@ std::vector<PlacedStretch> LineLayouts::Visible(const text::TextBuffer& buffer,
   return shown;
 }
 
-CaretPlace LineLayouts::XOf(const text::TextBuffer& buffer, std::size_t line,
-                            std::size_t column) {
+CaretPlace LineLayouts::XOf(const text::TextBuffer& buffer, std::size_t line, std::size_t column) {
   const PlacedStretch stretch = StretchAt(buffer, line, column);
   CaretPlace place = stretch.layout->XOf(column - stretch.column);
   place.x += stretch.x;

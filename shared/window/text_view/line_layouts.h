@@ -50,21 +50,18 @@ class LineLayouts {
   // The stretch holding the column (the last one for the line's end), laid out.
   PlacedStretch StretchAt(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
   // The stretches that meet [left, right), laid out, left to right.
-  std::vector<PlacedStretch> Visible(const text::TextBuffer& buffer, std::size_t line,
-                                     double left, double right);
+  std::vector<PlacedStretch> Visible(const text::TextBuffer& buffer, std::size_t line, double left,
+                                     double right);
 
   CaretPlace XOf(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
   std::size_t ColumnAt(const text::TextBuffer& buffer, std::size_t line, double x);
   // Cluster and word stops within the line; the line's ends bound them.
   std::size_t NextCursor(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
-  std::size_t PreviousCursor(const text::TextBuffer& buffer, std::size_t line,
-                             std::size_t column);
-  std::size_t NextWordStart(const text::TextBuffer& buffer, std::size_t line,
-                            std::size_t column);
+  std::size_t PreviousCursor(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
+  std::size_t NextWordStart(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
   std::size_t PreviousWordStart(const text::TextBuffer& buffer, std::size_t line,
                                 std::size_t column);
-  LineLayout::Span WordAround(const text::TextBuffer& buffer, std::size_t line,
-                              std::size_t column);
+  LineLayout::Span WordAround(const text::TextBuffer& buffer, std::size_t line, std::size_t column);
   // Laid out, or estimated where a long line has parts not laid out yet.
   double Width(const text::TextBuffer& buffer, std::size_t line);
 

@@ -103,8 +103,7 @@ std::size_t ViewCore::Target(Move move, Extend extend, std::size_t page) {
       return previousWord();
     case Move::WordLeft:
     case Move::WordRight: {
-      const bool forward =
-          (move == Move::WordRight) != Backwards(layouts_.Base(buffer_, at.line));
+      const bool forward = (move == Move::WordRight) != Backwards(layouts_.Base(buffer_, at.line));
       return forward ? nextWord() : previousWord();
     }
     case Move::Up:

@@ -27,8 +27,8 @@ namespace win::text_view {
 enum class Extend { No, Yes };
 
 enum class Move {
-  Left,  // Left and Right go by cluster, backwards in a right-to-left line as the
-  Right,  // platform's plain-text box does (logical order)
+  Left,      // Left and Right go by cluster, backwards in a right-to-left line as the
+  Right,     // platform's plain-text box does (logical order)
   NextWord,  // Ctrl+Right and Ctrl+Left: logical, like the arrows
   PreviousWord,
   WordLeft,

@@ -33,8 +33,8 @@ QString FromU16(const std::u16string& text) { return ToQ(text); }
 
 QtLineLayout::QtLineLayout(std::u16string_view text, Direction base,
                            const ::win::text_view::PreEditPlace* preEdit,
-                           const QList<QTextLayout::FormatRange>& preEditFormats,
-                           const QFont& font, const QFont& small)
+                           const QList<QTextLayout::FormatRange>& preEditFormats, const QFont& font,
+                           const QFont& small)
     : text_(text), base_(base), small_(small) {
   QString shown = ToQ(text);
   for (std::size_t at = 0; at < text_.size();) {
@@ -114,8 +114,8 @@ QtLineLayout::QtLineLayout(std::u16string_view text, Direction base,
 
 int QtLineLayout::Shown(std::size_t position) const {
   position = std::min(position, text_.size());
-  return static_cast<int>(position <= preEditAt_ || preEditLength_ == 0 ? position
-                                                                         : position + preEditLength_);
+  return static_cast<int>(
+      position <= preEditAt_ || preEditLength_ == 0 ? position : position + preEditLength_);
 }
 
 std::size_t QtLineLayout::FromShown(int shown) const {
@@ -168,8 +168,7 @@ std::pair<qreal, qreal> QtLineLayout::ClusterExtent(std::size_t position) const 
   qreal left = 0;
   qreal right = 0;
   bool any = false;
-  for (const QGlyphRun& run :
-       layout_.glyphRuns(Shown(position), Shown(end) - Shown(position))) {
+  for (const QGlyphRun& run : layout_.glyphRuns(Shown(position), Shown(end) - Shown(position))) {
     const QRectF box = run.boundingRect();
     left = any ? std::min(left, box.left()) : box.left();
     right = any ? std::max(right, box.right()) : box.right();
@@ -248,11 +247,11 @@ std::vector<VisualRun> QtLineLayout::Runs() const {
     const std::size_t next = NextCursor(at);
     const qreal leading = line.cursorToX(Shown(at));
     const qreal trailing = line.cursorToX(Shown(next));
-    const Direction direction = leading > trailing ? Direction::RightToLeft
+    const Direction direction = leading > trailing   ? Direction::RightToLeft
                                 : leading < trailing ? Direction::LeftToRight
                                                      : base_;
-    clusters.push_back({at, next, std::min(leading, trailing), std::max(leading, trailing),
-                        direction});
+    clusters.push_back(
+        {at, next, std::min(leading, trailing), std::max(leading, trailing), direction});
     at = next;
   }
   std::stable_sort(clusters.begin(), clusters.end(),
@@ -260,9 +259,10 @@ std::vector<VisualRun> QtLineLayout::Runs() const {
   std::vector<VisualRun> runs;
   for (const Cluster& c : clusters) {
     VisualRun* last = runs.empty() ? nullptr : &runs.back();
-    const bool joins = last && last->direction == c.direction &&
-                       (c.direction == Direction::LeftToRight ? last->start + last->length == c.start
-                                                              : c.end == last->start);
+    const bool joins =
+        last && last->direction == c.direction &&
+        (c.direction == Direction::LeftToRight ? last->start + last->length == c.start
+                                               : c.end == last->start);
     if (joins) {
       if (c.direction == Direction::RightToLeft) last->start = c.start;
       last->length += c.end - c.start;

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt face's layout of a line or stretch: QTextLayout does the shaping, bidi reordering and
 // hit-testing; QTextBoundaryFinder gives cluster and word stops. Characters the core shows as
-// placeholders reach the shaper as a white square, drawn invisible and widened to their labelled box,
-// so offsets in the layout stay those of the document.
+// placeholders reach the shaper as a white square, drawn invisible and widened to their labelled
+// box, so offsets in the layout stay those of the document.
 
 #include <QFont>
 #include <QList>
@@ -27,7 +27,8 @@ class QtLineLayout : public ::win::text_view::LineLayout {
   // The tab stop distance the text box has always had: every 80 pixels from the text's start.
   static constexpr qreal kTabStop = 80;
 
-  QtLineLayout(std::u16string_view text, Direction base, const ::win::text_view::PreEditPlace* preEdit,
+  QtLineLayout(std::u16string_view text, Direction base,
+               const ::win::text_view::PreEditPlace* preEdit,
                const QList<QTextLayout::FormatRange>& preEditFormats, const QFont& font,
                const QFont& small);
 

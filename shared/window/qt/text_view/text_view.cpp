@@ -115,8 +115,7 @@ bool TypesText(const QKeyEvent* event) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent)
-    : QAbstractScrollArea(parent), shaper_(font()), core_(shaper_) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), shaper_(font()), core_(shaper_) {
   RegisterTextViewAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -199,7 +198,7 @@ bool TextView::Undo() {
   if (!Buffer().CanUndo()) return false;
   KeepPrimarySelectionText();
   core_.Undo();
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
@@ -207,11 +206,11 @@ bool TextView::Redo() {
   if (!Buffer().CanRedo()) return false;
   KeepPrimarySelectionText();
   core_.Redo();
-  AfterUndo(std::nullopt);
+  AfterUndo();
   return true;
 }
 
-void TextView::AfterUndo(std::optional<text::Range>) {
+void TextView::AfterUndo() {
   core_.ForgetWidths();
   Changed();
   SelectionMoved(true);
@@ -328,8 +327,8 @@ QRectF TextView::CharacterRect(std::size_t offset) const {
     left = stretch.x + stretch.layout->Width();
     right = left + QFontMetricsF(font()).horizontalAdvance(u' ');
   } else {
-    const auto [from, to] = static_cast<const QtLineLayout*>(stretch.layout)
-                                ->ClusterExtent(at.column - stretch.column);
+    const auto [from, to] =
+        static_cast<const QtLineLayout*>(stretch.layout)->ClusterExtent(at.column - stretch.column);
     left = stretch.x + from;
     right = stretch.x + to;
   }
@@ -467,11 +466,11 @@ void TextView::paintEvent(QPaintEvent* event) {
     if (top + height <= area.top()) continue;
     PaintLine(painter, line, top, area);
   }
-  if (CaretShown())
-    painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+  if (CaretShown()) painter.fillRect(CaretRect(), palette().color(QPalette::Text));
   if (dropCaret_) {
-    const QRectF at = CharacterRect(*dropCaret_);
-    painter.fillRect(QRectF(at.left(), at.top(), kCaretWidth, at.height()),
+    const std::size_t line = Buffer().Position(*dropCaret_).line;
+    const qreal x = TextOrigin().x() + core_.XOf(*dropCaret_).x;
+    painter.fillRect(QRectF(x, LineTop(line), kCaretWidth, LineHeight()),
                      palette().color(QPalette::Text));
   }
 }
@@ -705,8 +704,9 @@ void TextView::mousePressEvent(QMouseEvent* event) {
   }
   const std::size_t at = OffsetAt(event->position());
   const text::Range selection = Selection();
-  const bool again = tripleClick_.isValid() && tripleClick_.elapsed() <
-                                                   QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  const bool again =
+      tripleClick_.isValid() &&
+      tripleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
   tripleClick_.invalidate();
   if (again) {
     dragFrom_.reset();
@@ -816,10 +816,8 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
   const bool readOnly = !core_.UserMayEdit();
   const std::size_t line = buffer.Position(caret).line;
   const std::size_t from = SnapToStop(
-      buffer,
-      std::max(buffer.LineStart(line), caret > kSurrounding ? caret - kSurrounding : 0));
-  const std::size_t to =
-      SnapToStop(buffer, std::min(buffer.LineEnd(line), caret + kSurrounding));
+      buffer, std::max(buffer.LineStart(line), caret > kSurrounding ? caret - kSurrounding : 0));
+  const std::size_t to = SnapToStop(buffer, std::min(buffer.LineEnd(line), caret + kSurrounding));
   const auto local = [&](std::size_t offset) {
     return ClampToInt(std::clamp(offset, from, to) - from);
   };

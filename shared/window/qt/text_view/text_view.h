@@ -20,7 +20,6 @@
 
 #include "line_shaper.h"
 #include "text/text_buffer.h"
-#include "text_view/caret_moves.h"
 #include "text_view/view_core.h"
 
 class QMimeData;
@@ -28,7 +27,6 @@ class QMimeData;
 namespace win::qt::text_view {
 
 class PrimarySelection;
-
 
 // Runs a drag of the data out of the view and returns what the drop did with it.
 using DragRunner =
@@ -112,7 +110,7 @@ class TextView : public QAbstractScrollArea {
   void MoveCaret(std::size_t to, Extend extend);
   void SetSelectionQuietly(std::size_t anchor, std::size_t caret);
   text::Range Edit(text::Range range, std::u16string_view text, text::EditKind kind);
-  void AfterUndo(std::optional<text::Range> back);
+  void AfterUndo();
   void CopyToClipboard();
   void Changed();
   void SelectionMoved(bool announce);
