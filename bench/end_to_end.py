@@ -142,7 +142,8 @@ def write_ppm(server, window, path):
         out.write(rgb)
 
 
-def run_once(server, program, title, path, text_bottom, screenshot=None):
+def start(server, program, title):
+    """Starts the program; returns it, its main window and how long until that answered."""
     env = dict(os.environ, DISPLAY=server.name, QT_QPA_PLATFORM="xcb")
     started = time.monotonic()
     process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
@@ -150,34 +151,49 @@ def run_once(server, program, title, path, text_bottom, screenshot=None):
     try:
         window = server.viewable_window(title)
         server.ping(window)
-        startup = time.monotonic() - started
-        rows = window.get_geometry().height - text_bottom
+    except BaseException:
+        process.kill()
+        process.wait()
+        raise
+    return process, window, time.monotonic() - started
 
-        known = {child.id for child in server.root.query_tree().children}
-        server.focus(window)
-        server.key("o", ["Control_L"])
-        dialog = server.new_viewable_window(known)
-        dialog.configure(x=1200, y=100)
-        server.display.sync()
-        server.ping(dialog)
-        server.focus(dialog)
-        subprocess.run(["xdotool", "type", "--delay", "5", path], env=env, check=True)
-        time.sleep(0.5)
-        server.ping(dialog)
-        server.ping(window)
-        empty = server.pixels(window, rows)
 
-        pressed = time.monotonic()
-        server.key("Return")
-        while changed_pixels(empty, server.pixels(window, rows)) < 200:
-            if time.monotonic() - pressed > 300:
-                failure = os.path.join(tempfile.gettempdir(), "end_to_end_failure.ppm")
-                write_ppm(server, server.root, failure)
-                raise SystemExit(f"no text shown within 300 s; the screen is in {failure}")
-            time.sleep(0.001)
-        shown = time.monotonic() - pressed
-        server.ping(window)
-        idle = time.monotonic() - pressed
+def open_through_dialog(server, window, path, text_bottom):
+    """Ctrl+O, the path typed into the dialog, Return; returns the seconds from Return until
+    the text was shown and until the program answered again."""
+    rows = window.get_geometry().height - text_bottom
+    known = {child.id for child in server.root.query_tree().children}
+    server.focus(window)
+    server.key("o", ["Control_L"])
+    dialog = server.new_viewable_window(known)
+    dialog.configure(x=1200, y=100)
+    server.display.sync()
+    server.ping(dialog)
+    server.focus(dialog)
+    subprocess.run(["xdotool", "type", "--delay", "5", path],
+                   env=dict(os.environ, DISPLAY=server.name), check=True)
+    time.sleep(0.5)
+    server.ping(dialog)
+    server.ping(window)
+    empty = server.pixels(window, rows)
+
+    pressed = time.monotonic()
+    server.key("Return")
+    while changed_pixels(empty, server.pixels(window, rows)) < 200:
+        if time.monotonic() - pressed > 300:
+            failure = os.path.join(tempfile.gettempdir(), "end_to_end_failure.ppm")
+            write_ppm(server, server.root, failure)
+            raise SystemExit(f"no text shown within 300 s; the screen is in {failure}")
+        time.sleep(0.001)
+    shown = time.monotonic() - pressed
+    server.ping(window)
+    return shown, time.monotonic() - pressed
+
+
+def run_once(server, program, title, path, text_bottom, screenshot=None):
+    process, window, startup = start(server, program, title)
+    try:
+        shown, idle = open_through_dialog(server, window, path, text_bottom)
         if screenshot:
             write_ppm(server, window, screenshot)
         return startup * 1000, shown * 1000, idle * 1000
