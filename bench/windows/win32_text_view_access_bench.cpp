@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     element->QueryInterface(uia::kIidTextProvider2, reinterpret_cast<void**>(&textPattern));
     element->QueryInterface(uia::kIidValueProvider, reinterpret_cast<void**>(&valuePattern));
 
-    const std::size_t length = win::TextLength(box);
+    const std::size_t length = win::SnapshotText(box).Length();
     const std::pair<const char*, std::size_t> places[] = {
         {"start", 0}, {"middle", length / 2 + 7}, {"end", length}};
     for (const auto& [where, offset] : places) {

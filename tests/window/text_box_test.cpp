@@ -90,7 +90,7 @@ TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
   win::TextBox* multi = win::AddTextBox(window, BoxOptions(true));
   const auto readOut = [](win::TextBox* box) {
     std::u16string text;
-    EXPECT_TRUE(win::ReadText(box, [&](std::u16string_view chunk) {
+    EXPECT_TRUE(win::SnapshotText(box).ReadAll([&](std::u16string_view chunk) {
       text.append(chunk);
       return true;
     }));
@@ -105,7 +105,7 @@ TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
       win::SetSelection(box, {1, 2});
       win::SetText(box, text::TextBuffer(c.text));
       EXPECT_EQ(win::Text(box), c.text);
-      EXPECT_EQ(win::TextLength(box), c.text.size());
+      EXPECT_EQ(win::SnapshotText(box).Length(), c.text.size());
       EXPECT_EQ(readOut(box), c.text);
       EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
     }
@@ -118,10 +118,11 @@ TEST_F(WindowTest, TakesADocumentWholeAndReadsItOutInStretches) {
   ASSERT_TRUE(loaded);
   win::SetText(multi, std::move(*loaded));
   const std::u16string expected(bytes.begin(), bytes.end());
-  EXPECT_EQ(win::TextLength(multi), expected.size());
+  EXPECT_EQ(win::SnapshotText(multi).Length(), expected.size());
   EXPECT_EQ(readOut(multi), expected);
   int stretches = 0;
-  EXPECT_FALSE(win::ReadText(multi, [&](std::u16string_view) { return ++stretches < 2; }));
+  EXPECT_FALSE(
+      win::SnapshotText(multi).ReadAll([&](std::u16string_view) { return ++stretches < 2; }));
   EXPECT_EQ(stretches, 2);
 }
 

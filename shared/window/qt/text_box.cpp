@@ -250,20 +250,6 @@ void SetText(TextBox* box, text::TextBuffer&& text) {
   SetText(box, text.Text());
 }
 
-std::size_t TextLength(const TextBox* box) {
-  const qt::TextBoxState* state = qt::TextBoxOf(box);
-  if (state->view) return state->view->Buffer().Length();
-  if (state->line) return static_cast<std::size_t>(state->line->text().size());
-  return Text(box).size();
-}
-
-bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
-  const qt::TextBoxState* state = qt::TextBoxOf(box);
-  if (state->view) return state->view->Buffer().ReadAll(visitor);
-  const std::u16string whole = Text(box);
-  return visitor(whole);
-}
-
 text::TextSnapshot SnapshotText(const TextBox* box) {
   const qt::TextBoxState* state = qt::TextBoxOf(box);
   if (state->view) return state->view->Buffer().Snapshot();

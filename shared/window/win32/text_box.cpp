@@ -213,37 +213,6 @@ std::u16string Text(const TextBox* box) {
   return win32::WindowText(win32::TextBoxOf(box)->hwnd);
 }
 
-std::size_t TextLength(const TextBox* box) {
-  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get())
-    return view->Buffer().Length();
-  return win32::Length(win32::TextBoxOf(box)->hwnd);
-}
-
-bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor) {
-  if (const win32::TextView* view = win32::TextBoxOf(box)->view.get()) {
-    // The empty text is still one (empty) stretch.
-    if (view->Buffer().Length() == 0) return visitor({});
-    return view->Buffer().ReadAll(visitor);
-  }
-  constexpr std::size_t kChunkUnits = std::size_t{1} << 16;
-  ::HWND hwnd = win32::TextBoxOf(box)->hwnd;
-  const win32::LockedBuffer buffer(hwnd);
-  std::u16string copy;
-  std::u16string_view whole;
-  if (buffer.Valid()) {
-    whole = buffer.Text();
-  } else {
-    copy = win32::WindowText(hwnd);
-    whole = copy;
-  }
-  // The empty text is still one (empty) stretch, as the text engine reads it out.
-  if (whole.empty()) return visitor(whole);
-  for (std::size_t start = 0; start < whole.size(); start += kChunkUnits) {
-    if (!visitor(whole.substr(start, kChunkUnits))) return false;
-  }
-  return true;
-}
-
 text::TextSnapshot SnapshotText(const TextBox* box) {
   if (const win32::TextView* view = win32::TextBoxOf(box)->view.get())
     return view->Buffer().Snapshot();

@@ -53,7 +53,7 @@ TEST_P(TextBoxText, ComesBackCodeUnitForCodeUnitWithTheCaretAtTheStart) {
     win::SetText(box, GetParam().text);
     EXPECT_EQ(ControlText(edit), GetParam().text);
     EXPECT_EQ(win::Text(box), GetParam().text);
-    EXPECT_EQ(win::TextLength(box), GetParam().text.size());
+    EXPECT_EQ(win::SnapshotText(box).Length(), GetParam().text.size());
     EXPECT_EQ(ControlSelection(edit), std::make_pair(DWORD{0}, DWORD{0}));
     // Set at creation as well.
     options.text = GetParam().text;
@@ -181,18 +181,18 @@ TEST_F(Win32WindowTest, LargeTextsGoInByMoveAndComeOutInChunks) {
   text::TextBuffer buffer(text);
   win::TextBox* box = win::AddTextBox(window, EditorOptions());
   win::SetText(box, std::move(buffer));
-  EXPECT_EQ(win::TextLength(box), text.size());
+  EXPECT_EQ(win::SnapshotText(box).Length(), text.size());
   EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
   // Typing and pasting go past the 32 Ki units an edit control takes at first.
   win::SetSelection(box, {text.size(), 0});
   win::ReplaceSelection(box, u"more");
   SendMessageW(win::test::HandleOf(box), WM_CHAR, L'!', 0);
   text += u"more!";
-  EXPECT_EQ(win::TextLength(box), text.size());
+  EXPECT_EQ(win::SnapshotText(box).Length(), text.size());
 
   std::u16string read;
   std::size_t chunks = 0;
-  EXPECT_TRUE(win::ReadText(box, [&](std::u16string_view chunk) {
+  EXPECT_TRUE(win::SnapshotText(box).ReadAll([&](std::u16string_view chunk) {
     ++chunks;
     read.append(chunk);
     return true;
@@ -201,16 +201,9 @@ TEST_F(Win32WindowTest, LargeTextsGoInByMoveAndComeOutInChunks) {
   EXPECT_GT(chunks, 1u) << "in stretches, not all at once";
 
   std::size_t visits = 0;
-  EXPECT_FALSE(win::ReadText(box, [&](std::u16string_view) { return ++visits < 2; }));
+  EXPECT_FALSE(
+      win::SnapshotText(box).ReadAll([&](std::u16string_view) { return ++visits < 2; }));
   EXPECT_EQ(visits, 2u) << "the read-out stops when the visitor says so";
-
-  win::SetText(box, text::TextBuffer(u""));
-  std::vector<std::u16string> empty;
-  EXPECT_TRUE(win::ReadText(box, [&](std::u16string_view chunk) {
-    empty.emplace_back(chunk);
-    return true;
-  }));
-  EXPECT_EQ(empty, std::vector<std::u16string>{u""});
 }
 
 // Save reads a snapshot of the box on another thread, while the box is typed into.

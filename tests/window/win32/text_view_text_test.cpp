@@ -19,7 +19,7 @@ using ostiv::test::Win32WindowTest;
 
 std::u16string ReadOut(const win::TextBox* box) {
   std::u16string read;
-  win::ReadText(box, [&](std::u16string_view chunk) {
+  win::SnapshotText(box).ReadAll([&](std::u16string_view chunk) {
     read.append(chunk);
     return true;
   });
@@ -50,7 +50,7 @@ TEST_P(ExactText, ComesBackUnitForUnitThroughEveryReadOut) {
     EXPECT_EQ(win::Text(box), c.text);
     EXPECT_EQ(ostiv::test::ControlText(view), c.text);
     EXPECT_EQ(ReadOut(box), c.text);
-    EXPECT_EQ(win::TextLength(box), c.text.size());
+    EXPECT_EQ(win::SnapshotText(box).Length(), c.text.size());
     EXPECT_EQ(SendMessageW(view, EM_GETLINECOUNT, 0, 0), c.lines);
     win::SetSelection(box, {0, c.text.size()});
     EXPECT_EQ(win::SelectedText(box), c.text);

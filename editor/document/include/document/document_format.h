@@ -44,8 +44,8 @@ inline LineBreak AppendedBreak(LineBreak lineBreak, std::optional<LineBreak> fin
   return finalBreak.value_or(lineBreak);
 }
 
-// Hands the document's text over in consecutive stretches, as a text box's ReadText does, and
-// returns false when the visitor stopped it. Called more than once, it hands over the same text.
+// Hands the document's text over in consecutive stretches, as a text box's snapshot reads out,
+// and returns false when the visitor stopped it. Called more than once, it hands over the same text.
 using TextReader = std::function<bool(const text::ChunkVisitor& visitor)>;
 
 // Takes the file's bytes; where they are already the engine's form (valid UTF-8 in a UTF-8

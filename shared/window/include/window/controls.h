@@ -134,10 +134,6 @@ bool IsLocked(const TextBox* box);
 // For documents too large to copy whole. SetText with a buffer takes it over as it is, with the
 // same result as SetText with its text; on a single-line box it is copied.
 void SetText(TextBox* box, text::TextBuffer&& text);
-std::size_t TextLength(const TextBox* box);
-// Hands the whole text to the visitor in consecutive stretches, without one copy of all of it.
-// Returns false when the visitor stopped the read-out.
-bool ReadText(const TextBox* box, const text::ChunkVisitor& visitor);
 // The whole text as it is now, for work on another thread: the snapshot is not changed by later
 // edits and may be read while the box goes on painting and editing, and after it is gone. For a
 // multi-line box with a horizontal bar it is made without copying the text.

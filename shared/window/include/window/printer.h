@@ -20,8 +20,8 @@ namespace win {
 inline constexpr int kPrinterErrorNumber = 482;           // the printer failed or refused the job
 inline constexpr int kNoDefaultPrinterErrorNumber = 484;  // no default printer to print on
 
-// Hands a text over in consecutive stretches (as a text box's ReadText does) and returns false
-// when the visitor stopped it.
+// Hands a text over in consecutive stretches (as a text box's snapshot reads out) and returns
+// false when the visitor stopped it.
 using TextReader = std::function<bool(const text::ChunkVisitor& visitor)>;
 
 struct Printer {
