@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+#include "../refusal_sign.h"
 #include "app_state.h"
 #include "twips.h"
 #include "window/platform_error.h"
@@ -175,20 +176,6 @@ void ShowProgress(QDialog* dialog, const Progress& progress) {
   bar->setRange(0, kBarSteps);
   bar->setValue(static_cast<int>(done * kBarSteps / total));
 }
-
-// Keeps the App's refusal sign for the time of one run, and the outer run's for a nested one.
-class RefusalSign {
- public:
-  RefusalSign(App& app, std::function<void()> sign)
-      : app_(app), outer_(std::exchange(app.refuseWhileWorking, std::move(sign))) {}
-  ~RefusalSign() { app_.refuseWhileWorking = std::move(outer_); }
-  RefusalSign(const RefusalSign&) = delete;
-  RefusalSign& operator=(const RefusalSign&) = delete;
-
- private:
-  App& app_;
-  std::function<void()> outer_;
-};
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "../refusal_sign.h"
 #include "app_state.h"
 #include "native_handles.h"
 #include "text_view.h"
@@ -207,20 +208,6 @@ InputVerdict Judge(MSG& message, ::HWND progress) {
       return InputVerdict::DropQuietly;
   }
 }
-
-// Keeps the App's refusal sign for the time of one run, and the outer run's for a nested one.
-class RefusalSign {
- public:
-  RefusalSign(App& app, std::function<void()> sign)
-      : app_(app), outer_(std::exchange(app.refuseWhileWorking, std::move(sign))) {}
-  ~RefusalSign() { app_.refuseWhileWorking = std::move(outer_); }
-  RefusalSign(const RefusalSign&) = delete;
-  RefusalSign& operator=(const RefusalSign&) = delete;
-
- private:
-  App& app_;
-  std::function<void()> outer_;
-};
 
 }  // namespace
 
