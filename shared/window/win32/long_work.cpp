@@ -223,8 +223,12 @@ void RunLongWork(Window* owner, std::u16string_view what,
   std::optional<int> quitCode;
   ProgressWindow dialog;
   CancelButton cancelButton{cancel ? &cancel : nullptr};
+  // A close handler may let the owner go while the work runs, and its record with it: it is
+  // looked for among the App's windows rather than read.
   const auto showDialog = [&] {
-    if (!dialog.frame && !owner->destroyed) dialog = ShowProgressWindow(owner, what, cancelButton);
+    if (!dialog.frame && std::ranges::find(app.windows, owner) != app.windows.end()) {
+      dialog = ShowProgressWindow(owner, what, cancelButton);
+    }
   };
   RefusalSign sign(app, [&] {
     showDialog();

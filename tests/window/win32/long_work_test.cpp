@@ -113,4 +113,21 @@ TEST_F(LongWork, TheCloseBoxOfAWindowWithoutACloseHandlerWaitsForTheWork) {
   EXPECT_TRUE(::IsWindowVisible(hwnd));
 }
 
+// A close handler that agrees closes the window under the work, before the progress box was
+// due: the work still ends and returns as it would have.
+TEST_F(LongWork, AWindowWhoseCloseHandlerAgreesMayGoWhileTheWorkRuns) {
+  ShowAndPaint();
+  const HWND hwnd = Handle();
+  win::OnCloseRequest(window, [] { return true; });
+  bool ran = false;
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::this_thread::sleep_for(win::kProgressDelay + 500ms);
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(::IsWindow(hwnd));
+}
+
 }  // namespace
