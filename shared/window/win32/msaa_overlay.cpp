@@ -1,5 +1,7 @@
 #include "msaa_overlay.h"
 
+#include <exception>
+#include <new>
 #include <string>
 
 #include "com_object.h"
@@ -16,6 +18,19 @@ HRESULT ToBstr(const std::u16string& text, BSTR* out) {
   *out = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                              static_cast<UINT>(text.size()));
   return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// What the owner's answers throw stays here: a client's call comes through COM, whose stubs
+// are no C++ code to unwind through.
+template <typename Answer>
+HRESULT Guarded(const Answer& answer) {
+  try {
+    return answer();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
 }
 
 class AccessibleOverlay final : public ComObject<IAccessible> {
@@ -60,11 +75,15 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
     return standard_->get_accChild(child, result);
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (IsSelf(child) && overrides_->name) return ToBstr(overrides_->name(), name);
+    if (IsSelf(child) && overrides_->name) {
+      return Guarded([&] { return ToBstr(overrides_->name(), name); });
+    }
     return standard_->get_accName(child, name);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    if (IsSelf(child) && overrides_->value) return ToBstr(overrides_->value(), value);
+    if (IsSelf(child) && overrides_->value) {
+      return Guarded([&] { return ToBstr(overrides_->value(), value); });
+    }
     return standard_->get_accValue(child, value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -83,8 +102,11 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
     const HRESULT result = standard_->get_accState(child, state);
     if (FAILED(result) || !IsSelf(child) || state->vt != VT_I4) return result;
     state->lVal &= ~overrides_->stateRemoved;
-    if (overrides_->stateAdded) state->lVal |= overrides_->stateAdded();
-    return result;
+    if (!overrides_->stateAdded) return result;
+    return Guarded([&] {
+      state->lVal |= overrides_->stateAdded();
+      return result;
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return standard_->get_accHelp(child, help);
@@ -94,12 +116,14 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
     if (IsSelf(child) && overrides_->keyboardShortcut) {
-      const std::u16string keys = overrides_->keyboardShortcut();
-      if (keys.empty()) {
-        if (shortcut) *shortcut = nullptr;
-        return S_FALSE;
-      }
-      return ToBstr(keys, shortcut);
+      return Guarded([&] {
+        const std::u16string keys = overrides_->keyboardShortcut();
+        if (keys.empty()) {
+          if (shortcut) *shortcut = nullptr;
+          return S_FALSE;
+        }
+        return ToBstr(keys, shortcut);
+      });
     }
     return standard_->get_accKeyboardShortcut(child, shortcut);
   }
@@ -129,10 +153,12 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     if (IsSelf(child) && overrides_->doDefaultAction) {
-      // A copy: the action may close the window, and the owner empty the overrides with it.
-      const auto action = overrides_->doDefaultAction;
-      action();
-      return S_OK;
+      return Guarded([&] {
+        // A copy: the action may close the window, and the owner empty the overrides with it.
+        const auto action = overrides_->doDefaultAction;
+        action();
+        return S_OK;
+      });
     }
     return standard_->accDoDefaultAction(child);
   }
@@ -142,8 +168,10 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
     if (IsSelf(child) && overrides_->setValue) {
       const auto* units = reinterpret_cast<const char16_t*>(value);
-      return overrides_->setValue(
-          units ? std::u16string_view(units, ::SysStringLen(value)) : std::u16string_view());
+      return Guarded([&] {
+        return overrides_->setValue(units ? std::u16string_view(units, ::SysStringLen(value))
+                                          : std::u16string_view());
+      });
     }
     return standard_->put_accValue(child, value);
   }
