@@ -1,7 +1,5 @@
 #include "msaa_overlay.h"
 
-#include <exception>
-#include <new>
 #include <string>
 
 #include "com_object.h"
@@ -18,19 +16,6 @@ HRESULT ToBstr(const std::u16string& text, BSTR* out) {
   *out = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
                              static_cast<UINT>(text.size()));
   return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-// What the owner's answers throw stays here: a client's call comes through COM, whose stubs
-// are no C++ code to unwind through.
-template <typename Answer>
-HRESULT Guarded(const Answer& answer) {
-  try {
-    return answer();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const std::exception&) {
-    return E_FAIL;
-  }
 }
 
 class AccessibleOverlay final : public ComObject<IAccessible> {
@@ -76,13 +61,13 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (IsSelf(child) && overrides_->name) {
-      return Guarded([&] { return ToBstr(overrides_->name(), name); });
+      return AnswerWithoutThrowing([&] { return ToBstr(overrides_->name(), name); });
     }
     return standard_->get_accName(child, name);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (IsSelf(child) && overrides_->value) {
-      return Guarded([&] { return ToBstr(overrides_->value(), value); });
+      return AnswerWithoutThrowing([&] { return ToBstr(overrides_->value(), value); });
     }
     return standard_->get_accValue(child, value);
   }
@@ -103,7 +88,7 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
     if (FAILED(result) || !IsSelf(child) || state->vt != VT_I4) return result;
     state->lVal &= ~overrides_->stateRemoved;
     if (!overrides_->stateAdded) return result;
-    return Guarded([&] {
+    return AnswerWithoutThrowing([&] {
       state->lVal |= overrides_->stateAdded();
       return result;
     });
@@ -116,7 +101,7 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
     if (IsSelf(child) && overrides_->keyboardShortcut) {
-      return Guarded([&] {
+      return AnswerWithoutThrowing([&] {
         const std::u16string keys = overrides_->keyboardShortcut();
         if (keys.empty()) {
           if (shortcut) *shortcut = nullptr;
@@ -153,7 +138,7 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     if (IsSelf(child) && overrides_->doDefaultAction) {
-      return Guarded([&] {
+      return AnswerWithoutThrowing([&] {
         // A copy: the action may close the window, and the owner empty the overrides with it.
         const auto action = overrides_->doDefaultAction;
         action();
@@ -168,7 +153,7 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
     if (IsSelf(child) && overrides_->setValue) {
       const auto* units = reinterpret_cast<const char16_t*>(value);
-      return Guarded([&] {
+      return AnswerWithoutThrowing([&] {
         return overrides_->setValue(units ? std::u16string_view(units, ::SysStringLen(value))
                                           : std::u16string_view());
       });
