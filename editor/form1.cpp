@@ -74,9 +74,11 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   win::SetLiveStatus(f->Label3);
 
   win::OnClick(f->Label5, Command(*f, [f] { ShowBalloonTip(*f); }));
-  win::OnClick(f->Label1, [f] {
+  // Quit waits for a running command rather than pull its window from under it.
+  const std::function<void()> quit = Guarded(*f, [f] {
     if (RequestQuit(*f)) Quit(*f);
   });
+  win::OnClick(f->Label1, quit);
   win::OnClick(f->Label2, Command(*f, [f] { ShowVersionText(*f); }));
 
   f->mnufile = win::AddMenu(w, u"&File");
@@ -86,10 +88,8 @@ std::unique_ptr<Form1> CreateForm1(win::App& app, Form1Services services) {
   f->mnufas = AddItem(*f, f->mnufile, u"Save &As", {NoModifier, Key::F12}, [f] { SaveAs(*f); });
   f->mnufp = AddItem(*f, f->mnufile, u"&Print", {Ctrl, Key::P}, [f] { Print(*f); });
   f->mnufqu = win::AddMenuItem(f->mnufile, {u"&Quit", {NoModifier, Key::F4}});
-  win::OnClick(f->mnufqu, [f] {
-    if (RequestQuit(*f)) Quit(*f);
-  });
-  // The close box, too, waits for a running command rather than pull its window from under it.
+  win::OnClick(f->mnufqu, quit);
+  // The close box, too, waits for a running command.
   win::OnCloseRequest(w, [f] { return RequestQuit(*f); });
 
   f->mmnue = win::AddMenu(w, u"&Edit");

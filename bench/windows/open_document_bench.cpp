@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "bench_window.h"
 #include "document/charset.h"
 #include "document/document_file.h"
 #include "document/document_format.h"
@@ -36,7 +37,8 @@ std::string Lines(std::size_t bytes) {
   while (text.size() < bytes) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t length = 40 + (seed >> 16) % 61;
-    for (std::size_t i = 0; i < length; ++i) text += (i % 7 == 6) ? ' ' : static_cast<char>('a' + (i + seed) % 26);
+    for (std::size_t i = 0; i < length; ++i)
+      text += (i % 7 == 6) ? ' ' : static_cast<char>('a' + (i + seed) % 26);
     text += "\r\n";
   }
   text.resize(bytes);
@@ -58,20 +60,12 @@ int main(int argc, char** argv) {
     ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     ::CloseHandle(file);
   }
-  const std::string path =
-      editor::NativePath(std::u16string(name.begin(), name.end()));
+  const std::string path = editor::NativePath(std::u16string(name.begin(), name.end()));
 
-  int appArgc = 1;
-  win::AppPtr app = win::StartApp(appArgc, argv, {"open_document_bench", "Bench", "1.0.0.0"});
-  win::WindowOptions windowOptions;
-  windowOptions.caption = u"Bench";
-  windowOptions.client = {9000, 6000};
-  win::Window* window = win::AddWindow(*app, windowOptions);
-  win::ShowWindow(window);
-  win::TextBoxOptions options;
-  options.rect = {120, 120, 8000, 5000};
-  options.multiLine = true;
-  options.scrollBars = win::ScrollBars::Both;
+  const bench::BenchWindow shown = bench::ShowBenchWindow(argv, "open_document_bench");
+  win::App* app = shown.app.get();
+  win::Window* window = shown.window;
+  win::TextBoxOptions options = bench::BenchBoxOptions();
   win::TextBox* box = win::AddTextBox(window, options);
   win::ProcessPendingEvents(*app);
 
@@ -92,8 +86,8 @@ int main(int argc, char** argv) {
   ::UpdateWindow(win::test::HandleOf(box));
   win::ProcessPendingEvents(*app);
   const double showSeconds = Seconds(showStart);
-  std::printf("%zu MiB: read %.3f s, decode %.3f s, box and paint %.3f s, open %.3f s\n",
-              mebibytes, readSeconds, decodeSeconds, showSeconds, Seconds(start));
+  std::printf("%zu MiB: read %.3f s, decode %.3f s, box and paint %.3f s, open %.3f s\n", mebibytes,
+              readSeconds, decodeSeconds, showSeconds, Seconds(start));
   // The decoding's parts, on a second read of the file: to the engine's storage form, then the
   // engine's load of it (its line index).
   auto again = editor::ReadDocumentFile(path);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "text/text_buffer.h"
 #include "win32/test_access.h"
 #include "window/app.h"
@@ -57,18 +58,12 @@ int main(int argc, char** argv) {
     }
   }
   if (sizes.empty()) sizes = {1, 64};
-  int appArgc = 1;
-  win::AppPtr app = win::StartApp(appArgc, argv, {"win32_text_box_bench", "Bench", "1.0.0.0"});
-  win::WindowOptions windowOptions;
-  windowOptions.caption = u"Bench";
-  windowOptions.client = {9000, 6000};
-  win::Window* window = win::AddWindow(*app, windowOptions);
-  win::ShowWindow(window);
+  const bench::BenchWindow shown = bench::ShowBenchWindow(argv, "win32_text_box_bench");
+  win::App* app = shown.app.get();
+  win::Window* window = shown.window;
   win::ProcessPendingEvents(*app);
 
-  win::TextBoxOptions options;
-  options.rect = {120, 120, 8000, 5000};
-  options.multiLine = true;
+  win::TextBoxOptions options = bench::BenchBoxOptions();
   for (const std::size_t mebi : sizes) {
     const std::u16string text = Document(mebi << 20);
     options.scrollBars = win::ScrollBars::Both;
@@ -129,9 +124,10 @@ int main(int argc, char** argv) {
     std::vector<double> typed;
     for (int i = 0; i < 21; ++i) typed.push_back(key(WM_CHAR, L'x'));
     std::sort(typed.begin(), typed.end());
-    std::printf("view  1 Mi line (%s): first End %.1f ms, a key at its end %.1f ms (slowest %.1f)\n",
-                word[0] < 0x80 ? "Latin" : "Arabic", end * 1000, typed[typed.size() / 2] * 1000,
-                typed.back() * 1000);
+    std::printf(
+        "view  1 Mi line (%s): first End %.1f ms, a key at its end %.1f ms (slowest %.1f)\n",
+        word[0] < 0x80 ? "Latin" : "Arabic", end * 1000, typed[typed.size() / 2] * 1000,
+        typed.back() * 1000);
     win::SetVisible(view, false);
   }
   win::CloseWindow(window);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "text/text_buffer.h"
 #include "win32/test_access.h"
 #include "win32/text_view.h"
@@ -44,8 +45,8 @@ double SlowestMs(const std::function<void()>& query) {
   for (int run = 0; run < 5; ++run) {
     const auto start = Clock::now();
     query();
-    slowest = std::max(
-        slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   return slowest;
 }
@@ -56,19 +57,12 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoull(argv[i], nullptr, 10));
   if (sizes.empty()) sizes = {64};
-  int appArgc = 1;
-  win::AppPtr app = win::StartApp(appArgc, argv, {"win32_text_view_access_bench", "Bench", "1.0.0.0"});
-  win::WindowOptions windowOptions;
-  windowOptions.caption = u"Bench";
-  windowOptions.client = {9000, 6000};
-  win::Window* window = win::AddWindow(*app, windowOptions);
-  win::ShowWindow(window);
+  const bench::BenchWindow shown = bench::ShowBenchWindow(argv, "win32_text_view_access_bench");
+  win::App* app = shown.app.get();
+  win::Window* window = shown.window;
   win::ProcessPendingEvents(*app);
 
-  win::TextBoxOptions options;
-  options.rect = {120, 120, 8000, 5000};
-  options.multiLine = true;
-  options.scrollBars = win::ScrollBars::Both;
+  win::TextBoxOptions options = bench::BenchBoxOptions();
   for (const std::size_t mebi : sizes) {
     win::TextBox* box = win::AddTextBox(window, options);
     win::SetText(box, text::TextBuffer(Document(mebi << 20)));
@@ -127,8 +121,8 @@ int main(int argc, char** argv) {
                     ::SafeArrayDestroy(selection);
                   }));
     }
-    std::printf("%3zu Mi units, value (the first %zu Ki units) %.3f ms\n", mebi,
-                kValueLimit >> 10, SlowestMs([&] {
+    std::printf("%3zu Mi units, value (the first %zu Ki units) %.3f ms\n", mebi, kValueLimit >> 10,
+                SlowestMs([&] {
                   BSTR value = nullptr;
                   valuePattern->get_Value(&value);
                   ::SysFreeString(value);

@@ -213,5 +213,29 @@ TEST_F(LongWork, AWindowsCloseRequestHandlerIsAskedWhileTheWorkRuns) {
   EXPECT_FALSE(closed);
 }
 
+// A close handler that agrees closes the window under the work: the window goes, with the
+// progress dialog it owns, and the work still ends and returns as it would have.
+TEST_F(LongWork, AWindowWhoseCloseHandlerAgreesMayGoWhileTheWorkRuns) {
+  win::OnCloseRequest(window, [] { return true; });
+  std::atomic<bool> tried{false};
+  Ticker ticker([&] {
+    // Once the dialog it owns is showing.
+    if (tried || !ShownDialog(top)) return;
+    top->close();
+    tried = true;
+  });
+  bool ran = false;
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    // Time for the window thread to carry out the close.
+    std::this_thread::sleep_for(200ms);
+    ran = true;
+  });
+  EXPECT_TRUE(tried);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(closed);
+}
+
 }  // namespace
 }  // namespace ostiv::test

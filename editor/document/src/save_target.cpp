@@ -94,9 +94,12 @@ std::variant<SaveTarget, win::PlatformError> ResolveSaveTarget(const std::string
     if (S_ISLNK(status.st_mode)) {
       if (++hops > kMaxLinkHops) return ErrorFromErrno(ELOOP, path);
       if (!MayFollow(folderStatus, status)) {
-        return FileError(
-            kErrorPermissionDenied, SystemReason(EACCES),
-            candidate + ", a symbolic link that another user made in a folder not yours");
+        // Only a shared folder can be the user's own and still refuse a link.
+        const bool ownFolder = folderStatus.st_uid == geteuid();
+        return FileError(kErrorPermissionDenied, SystemReason(EACCES),
+                         candidate + ", a symbolic link that another user made in " +
+                             (ownFolder ? "a folder of yours that others may write to"
+                                        : "a folder not yours"));
       }
       std::string link(PATH_MAX, '\0');
       const ssize_t length = readlink(candidate.c_str(), link.data(), link.size());

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <utility>
 
+#include "../refusal_sign.h"
 #include "app_state.h"
 #include "twips.h"
 #include "window/platform_error.h"
@@ -176,20 +178,6 @@ void ShowProgress(QDialog* dialog, const Progress& progress) {
   bar->setValue(static_cast<int>(done * kBarSteps / total));
 }
 
-// Keeps the App's refusal sign for the time of one run, and the outer run's for a nested one.
-class RefusalSign {
- public:
-  RefusalSign(App& app, std::function<void()> sign)
-      : app_(app), outer_(std::exchange(app.refuseWhileWorking, std::move(sign))) {}
-  ~RefusalSign() { app_.refuseWhileWorking = std::move(outer_); }
-  RefusalSign(const RefusalSign&) = delete;
-  RefusalSign& operator=(const RefusalSign&) = delete;
-
- private:
-  App& app_;
-  std::function<void()> outer_;
-};
-
 }  // namespace
 
 void RunLongWork(Window* owner, std::u16string_view what,
@@ -202,10 +190,17 @@ void RunLongWork(Window* owner, std::u16string_view what,
   };
 
   const QString text = QString::fromStdU16String(std::u16string(what));
+  App& app = *owner->app;
+  // A close handler may let the owner go while the work runs, its record and, with its widget,
+  // the dialog it owns: the one is looked for among the App's windows, the other through
+  // `shown`.
+  const auto ownerOpen = [&app, owner] {
+    return std::ranges::find(app.windows, owner) != app.windows.end();
+  };
   std::unique_ptr<QDialog> dialog;
   QPointer<QDialog> shown;
   const auto showDialog = [&] {
-    if (dialog || !owner || owner->destroyed) return;
+    if (dialog || !ownerOpen()) return;
     dialog.reset(MakeProgressDialog(owner, text, cancel));
     shown = dialog.get();
     ShowProgress(dialog.get(), *progress);
@@ -213,13 +208,13 @@ void RunLongWork(Window* owner, std::u16string_view what,
   };
   const auto refuse = [&] {
     showDialog();
-    if (dialog) {
-      if (auto* refused = dialog->findChild<QLabel*>(QStringLiteral("refused"))) refused->show();
-      dialog->raise();
+    if (shown) {
+      if (auto* refused = shown->findChild<QLabel*>(QStringLiteral("refused"))) refused->show();
+      shown->raise();
     }
     QApplication::beep();
   };
-  RefusalSign sign(*owner->app, refuse);
+  RefusalSign sign(app, refuse);
   InputBlock block(refuse, shown);
   QEventLoop loop;
   std::exception_ptr failure;
@@ -246,7 +241,7 @@ void RunLongWork(Window* owner, std::u16string_view what,
   QObject::connect(&appear, &QTimer::timeout, showDialog);
   QTimer refresh;
   QObject::connect(&refresh, &QTimer::timeout, [&] {
-    if (dialog) ShowProgress(dialog.get(), *progress);
+    if (shown) ShowProgress(shown, *progress);
   });
   appear.start(kProgressDelay);
   refresh.start(100);
@@ -255,7 +250,12 @@ void RunLongWork(Window* owner, std::u16string_view what,
   worker.join();
   appear.stop();
   refresh.stop();
-  if (dialog) dialog->hide();
+  if (shown) {
+    shown->hide();
+  } else {
+    // Deleted with its owner, or never made.
+    (void)dialog.release();
+  }
   dialog.reset();
   if (failure) std::rethrow_exception(failure);
 }

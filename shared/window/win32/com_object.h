@@ -1,12 +1,28 @@
 #pragma once
 // Reference counting for the objects of ours that COM clients hold (screen readers, the UI
-// Automation core): deleted when the last reference goes, whichever thread lets go of it.
+// Automation core): deleted when the last reference goes, whichever thread lets go of it. And
+// their answers kept from throwing.
 
 #include <windows.h>
 
 #include <atomic>
+#include <exception>
+#include <new>
 
 namespace win::win32 {
+
+// The answer's result, or the error for what it throws: a client's call comes through COM,
+// whose stubs are no C++ code to unwind through.
+template <typename Answer>
+HRESULT AnswerWithoutThrowing(const Answer& answer) {
+  try {
+    return answer();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception&) {
+    return E_FAIL;
+  }
+}
 
 template <typename... Interfaces>
 class ComObject : public Interfaces... {

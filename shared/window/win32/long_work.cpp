@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "../refusal_sign.h"
 #include "app_state.h"
 #include "native_handles.h"
 #include "text_view.h"
@@ -208,20 +209,6 @@ InputVerdict Judge(MSG& message, ::HWND progress) {
   }
 }
 
-// Keeps the App's refusal sign for the time of one run, and the outer run's for a nested one.
-class RefusalSign {
- public:
-  RefusalSign(App& app, std::function<void()> sign)
-      : app_(app), outer_(std::exchange(app.refuseWhileWorking, std::move(sign))) {}
-  ~RefusalSign() { app_.refuseWhileWorking = std::move(outer_); }
-  RefusalSign(const RefusalSign&) = delete;
-  RefusalSign& operator=(const RefusalSign&) = delete;
-
- private:
-  App& app_;
-  std::function<void()> outer_;
-};
-
 }  // namespace
 
 void RunLongWork(Window* owner, std::u16string_view what,
@@ -236,8 +223,12 @@ void RunLongWork(Window* owner, std::u16string_view what,
   std::optional<int> quitCode;
   ProgressWindow dialog;
   CancelButton cancelButton{cancel ? &cancel : nullptr};
+  // A close handler may let the owner go while the work runs, and its record with it: it is
+  // looked for among the App's windows rather than read.
   const auto showDialog = [&] {
-    if (!dialog.frame && !owner->destroyed) dialog = ShowProgressWindow(owner, what, cancelButton);
+    if (!dialog.frame && std::ranges::find(app.windows, owner) != app.windows.end()) {
+      dialog = ShowProgressWindow(owner, what, cancelButton);
+    }
   };
   RefusalSign sign(app, [&] {
     showDialog();

@@ -60,11 +60,15 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
     return standard_->get_accChild(child, result);
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (IsSelf(child) && overrides_->name) return ToBstr(overrides_->name(), name);
+    if (IsSelf(child) && overrides_->name) {
+      return AnswerWithoutThrowing([&] { return ToBstr(overrides_->name(), name); });
+    }
     return standard_->get_accName(child, name);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    if (IsSelf(child) && overrides_->value) return ToBstr(overrides_->value(), value);
+    if (IsSelf(child) && overrides_->value) {
+      return AnswerWithoutThrowing([&] { return ToBstr(overrides_->value(), value); });
+    }
     return standard_->get_accValue(child, value);
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
@@ -83,8 +87,11 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
     const HRESULT result = standard_->get_accState(child, state);
     if (FAILED(result) || !IsSelf(child) || state->vt != VT_I4) return result;
     state->lVal &= ~overrides_->stateRemoved;
-    if (overrides_->stateAdded) state->lVal |= overrides_->stateAdded();
-    return result;
+    if (!overrides_->stateAdded) return result;
+    return AnswerWithoutThrowing([&] {
+      state->lVal |= overrides_->stateAdded();
+      return result;
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     return standard_->get_accHelp(child, help);
@@ -94,12 +101,14 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
     if (IsSelf(child) && overrides_->keyboardShortcut) {
-      const std::u16string keys = overrides_->keyboardShortcut();
-      if (keys.empty()) {
-        if (shortcut) *shortcut = nullptr;
-        return S_FALSE;
-      }
-      return ToBstr(keys, shortcut);
+      return AnswerWithoutThrowing([&] {
+        const std::u16string keys = overrides_->keyboardShortcut();
+        if (keys.empty()) {
+          if (shortcut) *shortcut = nullptr;
+          return S_FALSE;
+        }
+        return ToBstr(keys, shortcut);
+      });
     }
     return standard_->get_accKeyboardShortcut(child, shortcut);
   }
@@ -129,10 +138,12 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
     if (IsSelf(child) && overrides_->doDefaultAction) {
-      // A copy: the action may close the window, and the owner empty the overrides with it.
-      const auto action = overrides_->doDefaultAction;
-      action();
-      return S_OK;
+      return AnswerWithoutThrowing([&] {
+        // A copy: the action may close the window, and the owner empty the overrides with it.
+        const auto action = overrides_->doDefaultAction;
+        action();
+        return S_OK;
+      });
     }
     return standard_->accDoDefaultAction(child);
   }
@@ -142,8 +153,10 @@ class AccessibleOverlay final : public ComObject<IAccessible> {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
     if (IsSelf(child) && overrides_->setValue) {
       const auto* units = reinterpret_cast<const char16_t*>(value);
-      return overrides_->setValue(
-          units ? std::u16string_view(units, ::SysStringLen(value)) : std::u16string_view());
+      return AnswerWithoutThrowing([&] {
+        return overrides_->setValue(units ? std::u16string_view(units, ::SysStringLen(value))
+                                          : std::u16string_view());
+      });
     }
     return standard_->put_accValue(child, value);
   }

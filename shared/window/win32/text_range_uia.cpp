@@ -79,7 +79,8 @@ class TextRange final : public ComObject<uia::ITextRangeProvider> {
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE CompareEndpoints(uia::Endpoint endpoint, uia::ITextRangeProvider* target,
+  HRESULT STDMETHODCALLTYPE CompareEndpoints(uia::Endpoint endpoint,
+                                             uia::ITextRangeProvider* target,
                                              uia::Endpoint targetEndpoint, int* result) override {
     if (!result) return E_POINTER;
     *result = 0;
@@ -127,35 +128,38 @@ class TextRange final : public ComObject<uia::ITextRangeProvider> {
     if (!Valid()) return uia::kElementNotAvailable;
     const UINT length = ::SysStringLen(text);
     if (length == 0) return E_INVALIDARG;
-    std::u16string needle(reinterpret_cast<const char16_t*>(text), length);
-    if (ignoreCase) Lower(needle);
-    if (end_ - start_ < needle.size()) return S_OK;
-    // Pieces that overlap by one unit less than the needle, so that no match is cut in two.
-    const std::size_t step = kSearchPiece;
-    const std::size_t overlap = needle.size() - 1;
-    const text::TextBuffer& buffer = Buffer();
-    std::optional<std::size_t> found;
-    const auto search = [&](std::size_t from) {
-      const std::size_t to = std::min(end_, from + step + overlap);
-      std::u16string piece = buffer.Text({from, to - from});
-      if (ignoreCase) Lower(piece);
-      const std::size_t at = backward ? piece.rfind(needle) : piece.find(needle);
-      if (at != std::u16string::npos) found = from + at;
-    };
-    if (!backward) {
-      for (std::size_t from = start_; !found && from + needle.size() <= end_; from += step)
-        search(from);
-    } else {
-      const std::size_t span = end_ - start_;
-      for (std::size_t back = 0; !found && back < span; back += step) {
-        const std::size_t pieceEnd = end_ - back;
-        const std::size_t from = pieceEnd - std::min(span - back, step);
-        search(from);
-        if (found && *found + needle.size() > end_) found.reset();
+    // The needle and the pieces are copies, which may not fit.
+    return AnswerWithoutThrowing([&]() -> HRESULT {
+      std::u16string needle(reinterpret_cast<const char16_t*>(text), length);
+      if (ignoreCase) Lower(needle);
+      if (end_ - start_ < needle.size()) return S_OK;
+      // Pieces that overlap by one unit less than the needle, so that no match is cut in two.
+      const std::size_t step = kSearchPiece;
+      const std::size_t overlap = needle.size() - 1;
+      const text::TextBuffer& buffer = Buffer();
+      std::optional<std::size_t> found;
+      const auto search = [&](std::size_t from) {
+        const std::size_t to = std::min(end_, from + step + overlap);
+        std::u16string piece = buffer.Text({from, to - from});
+        if (ignoreCase) Lower(piece);
+        const std::size_t at = backward ? piece.rfind(needle) : piece.find(needle);
+        if (at != std::u16string::npos) found = from + at;
+      };
+      if (!backward) {
+        for (std::size_t from = start_; !found && from + needle.size() <= end_; from += step)
+          search(from);
+      } else {
+        const std::size_t span = end_ - start_;
+        for (std::size_t back = 0; !found && back < span; back += step) {
+          const std::size_t pieceEnd = end_ - back;
+          const std::size_t from = pieceEnd - std::min(span - back, step);
+          search(from);
+          if (found && *found + needle.size() > end_) found.reset();
+        }
       }
-    }
-    if (found) *result = NewTextRange(subject_, element_, *found, *found + needle.size());
-    return S_OK;
+      if (found) *result = NewTextRange(subject_, element_, *found, *found + needle.size());
+      return S_OK;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT* result) override {
@@ -169,8 +173,8 @@ class TextRange final : public ComObject<uia::ITextRangeProvider> {
     }
     if (attribute == uia::kFontNameAttribute) {
       LOGFONTW font{};
-      const auto handle = reinterpret_cast<HFONT>(
-          ::SendMessageW(subject_->access.hwnd, WM_GETFONT, 0, 0));
+      const auto handle =
+          reinterpret_cast<HFONT>(::SendMessageW(subject_->access.hwnd, WM_GETFONT, 0, 0));
       if (handle && ::GetObjectW(handle, sizeof font, &font)) {
         result->vt = VT_BSTR;
         result->bstrVal = ::SysAllocString(font.lfFaceName);
@@ -242,8 +246,8 @@ class TextRange final : public ComObject<uia::ITextRangeProvider> {
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(uia::Endpoint endpoint, uia::TextUnit unit, int count,
-                                               int* result) override {
+  HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(uia::Endpoint endpoint, uia::TextUnit unit,
+                                               int count, int* result) override {
     if (!result) return E_POINTER;
     *result = 0;
     if (!Valid()) return uia::kElementNotAvailable;
@@ -314,7 +318,6 @@ class TextRange final : public ComObject<uia::ITextRangeProvider> {
     *result = RangeArray({});
     return *result ? S_OK : E_OUTOFMEMORY;
   }
-
 
  private:
   ~TextRange() override { element_->Release(); }
@@ -399,7 +402,8 @@ HRESULT TextRange::GetBoundingRectangles(SAFEARRAY** result) {
   }
   SAFEARRAY* array = ::SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(boxes.size()));
   if (!array) return E_OUTOFMEMORY;
-  for (LONG i = 0; i < static_cast<LONG>(boxes.size()); ++i) ::SafeArrayPutElement(array, &i, &boxes[i]);
+  for (LONG i = 0; i < static_cast<LONG>(boxes.size()); ++i)
+    ::SafeArrayPutElement(array, &i, &boxes[i]);
   *result = array;
   return S_OK;
 }

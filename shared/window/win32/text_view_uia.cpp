@@ -23,8 +23,8 @@ void SetBool(VARIANT* result, bool value) {
   result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::ITextProvider2,
-                                                uia::IValueProvider> {
+class TextViewProvider final
+    : public ComObject<IRawElementProviderSimple, uia::ITextProvider2, uia::IValueProvider> {
  public:
   explicit TextViewProvider(std::shared_ptr<UiaSubject> subject) : subject_(std::move(subject)) {}
   // IUnknown, once for the three interfaces.
@@ -71,13 +71,14 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
         result->vt = VT_I4;
         result->lVal = uia::kDocumentControlType;
         break;
-      case kNameProperty: {
-        const std::u16string name = access.name ? access.name() : std::u16string();
-        result->vt = VT_BSTR;
-        result->bstrVal = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name.data()),
-                                              static_cast<UINT>(name.size()));
-        break;
-      }
+      case kNameProperty:
+        return AnswerWithoutThrowing([&] {
+          const std::u16string name = access.name ? access.name() : std::u16string();
+          result->vt = VT_BSTR;
+          result->bstrVal = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(name.data()),
+                                                static_cast<UINT>(name.size()));
+          return S_OK;
+        });
       case kHasKeyboardFocusProperty:
         SetBool(result, ::GetFocus() == access.hwnd);
         break;
@@ -97,7 +98,8 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
     }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** result) override {
+  HRESULT STDMETHODCALLTYPE
+  get_HostRawElementProvider(IRawElementProviderSimple** result) override {
     if (!result) return E_POINTER;
     *result = nullptr;
     if (!subject_->alive) return uia::kElementNotAvailable;
@@ -125,7 +127,8 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
     const int height = std::max(1, access.lineHeight());
     const std::size_t first = std::min(access.firstVisibleLine(), buffer.LineCount() - 1);
     // A line partly shown counts as shown.
-    const auto shown = static_cast<std::size_t>(std::max<LONG>(1, (client.bottom + height - 1) / height));
+    const auto shown =
+        static_cast<std::size_t>(std::max<LONG>(1, (client.bottom + height - 1) / height));
     const std::size_t last = std::min(buffer.LineCount() - 1, first + shown - 1);
     *result = RangeArray({Range(buffer.LineStart(first), buffer.LineEnd(last))});
     return *result ? S_OK : E_OUTOFMEMORY;
@@ -156,7 +159,8 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
     *result = Range(0, subject_->access.buffer().Length());
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection* result) override {
+  HRESULT STDMETHODCALLTYPE
+  get_SupportedTextSelection(uia::SupportedTextSelection* result) override {
     if (!result) return E_POINTER;
     *result = uia::SupportedTextSelection::Single;
     return S_OK;
@@ -170,7 +174,8 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
     *result = nullptr;
     return subject_->alive ? E_INVALIDARG : uia::kElementNotAvailable;
   }
-  HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* isActive, uia::ITextRangeProvider** result) override {
+  HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* isActive,
+                                          uia::ITextRangeProvider** result) override {
     if (!isActive || !result) return E_POINTER;
     *isActive = FALSE;
     *result = nullptr;
@@ -186,8 +191,10 @@ class TextViewProvider final : public ComObject<IRawElementProviderSimple, uia::
     if (!subject_->alive) return uia::kElementNotAvailable;
     if (subject_->access.readOnly()) return uia::kElementNotEnabled;
     const auto* units = reinterpret_cast<const char16_t*>(value);
-    subject_->access.replaceAll(units ? std::u16string_view(units) : std::u16string_view());
-    return S_OK;
+    return AnswerWithoutThrowing([&] {
+      subject_->access.replaceAll(units ? std::u16string_view(units) : std::u16string_view());
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE get_Value(BSTR* result) override {
     if (!result) return E_POINTER;

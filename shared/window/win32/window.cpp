@@ -56,7 +56,13 @@ LRESULT CALLBACK WindowProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
   switch (message) {
     case WM_CLOSE:
-      if (window->onCloseRequest && !window->destroyed && !window->onCloseRequest()) return 0;
+      if (window->onCloseRequest) {
+        if (!window->destroyed && !window->onCloseRequest()) return 0;
+      } else if (window->app->refuseWhileWorking) {
+        // Long work runs and may be this window's: with nobody to ask, the window stays, or its
+        // record would go under the work.
+        return 0;
+      }
       Destroy(window);
       return 0;
     case WM_ERASEBKGND: {

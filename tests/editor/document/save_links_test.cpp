@@ -99,12 +99,15 @@ class ThroughLink : public ::testing::TestWithParam<LinkCase> {
     return row.linkToFolder ? link + "/doc.txt" : link;
   }
 
-  // A refusal is "Permission denied" naming the link.
+  // A refusal is "Permission denied" naming the link, and says truly whose folder holds it.
   void ExpectRefused(const Report& report) {
     EXPECT_EQ(report.at("error"), std::to_string(kErrorPermissionDenied));
     const std::string& description = report.at("description");
     EXPECT_NE(description.find(std::strerror(EACCES)), std::string::npos) << description;
     EXPECT_NE(description.find(link), std::string::npos) << description;
+    const bool ownFolder = GetParam().folderOwner == Owner::User;
+    EXPECT_EQ(description.find("a folder not yours") != std::string::npos, !ownFolder)
+        << description;
   }
 
   TempFolder folder;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "com_values.h"
 #include "test_app.h"
+#include "win32/msaa_overlay.h"
 #include "win32/test_access.h"
 #include "window/controls.h"
 #include "window/window_messages.h"
@@ -96,6 +99,26 @@ TEST_F(LabelAccessibilityTest, AnObjectHeldPastItsLabelAsksNothingOfIt) {
   // The platform's object answers (with an error, its window gone); nothing of ours is asked.
   object->get_accRole(Self(), &role);
   EXPECT_NE(object->accDoDefaultAction(Self()), S_OK);
+  object->Release();
+}
+
+// A client's call reaches the overlay through COM, which cannot carry a C++ exception: an answer
+// that runs out of memory is E_OUTOFMEMORY to the client.
+TEST_F(LabelAccessibilityTest, AnOverlaysAnswerThatRunsOutOfMemoryIsAnErrorToTheClient) {
+  auto overrides = std::make_shared<win::win32::AccessibleOverrides>();
+  overrides->name = []() -> std::u16string { throw std::bad_alloc(); };
+  overrides->setValue = [](std::u16string_view) -> HRESULT { throw std::bad_alloc(); };
+  IAccessible* object = win::win32::NewAccessibleOverlay(Handle(), overrides);
+  ASSERT_NE(object, nullptr);
+  HRESULT named = S_OK;
+  HRESULT valued = S_OK;
+  BSTR text = nullptr;
+  BSTR value = ::SysAllocString(L"new");
+  EXPECT_NO_THROW(named = object->get_accName(Self(), &text));
+  EXPECT_NO_THROW(valued = object->put_accValue(Self(), value));
+  EXPECT_EQ(named, E_OUTOFMEMORY);
+  EXPECT_EQ(valued, E_OUTOFMEMORY);
+  ::SysFreeString(value);
   object->Release();
 }
 

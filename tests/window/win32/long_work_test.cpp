@@ -1,5 +1,6 @@
 // Long work under Wine: the windows keep delivering the window thread's messages while it runs,
-// a progress box appears only for slow work, and the work's error reaches the caller.
+// a progress box appears only for slow work, the work's error reaches the caller, and the
+// window stays open under it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -95,6 +96,38 @@ TEST_F(LongWork, TheWorksErrorReachesTheCallerAndTheWindowIsGivenBack) {
                                 }),
                std::runtime_error);
   EXPECT_TRUE(::IsWindowEnabled(Handle()));
+}
+
+// A window that asks nothing before it closes stays open while the work runs: the work's owner
+// must not go (and its record with it) under the work.
+TEST_F(LongWork, TheCloseBoxOfAWindowWithoutACloseHandlerWaitsForTheWork) {
+  ShowAndPaint();
+  const HWND hwnd = Handle();
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    // As the close box and Alt+F4 ask, then time for the window thread to carry it out.
+    ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::this_thread::sleep_for(500ms);
+  });
+  EXPECT_FALSE(closed) << "the window closed under the work";
+  EXPECT_TRUE(::IsWindow(hwnd));
+  EXPECT_TRUE(::IsWindowVisible(hwnd));
+}
+
+// A close handler that agrees closes the window under the work, before the progress box was
+// due: the work still ends and returns as it would have.
+TEST_F(LongWork, AWindowWhoseCloseHandlerAgreesMayGoWhileTheWorkRuns) {
+  ShowAndPaint();
+  const HWND hwnd = Handle();
+  win::OnCloseRequest(window, [] { return true; });
+  bool ran = false;
+  win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+    ::PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::this_thread::sleep_for(win::kProgressDelay + 500ms);
+    ran = true;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(::IsWindow(hwnd));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ using ProgressReport = std::function<void(std::uint64_t done, std::uint64_t tota
 // box under the work: keys, clicks and input into text boxes are refused with the sign of
 // RefuseWhileWorking. What runs a command still reaches its handler (menu items and their
 // shortcuts, access keys, clickable labels), and so does a window's close box (see
-// OnCloseRequest): the program decides whether to refuse the command or keep it for later.
+// OnCloseRequest): the program decides whether to refuse the command or keep it for later. A
+// close handler that lets the owner go closes it under the work, which still ends and returns.
 // Events already queued for the window thread, such as Post's calls, still run. After
 // kProgressDelay a progress dialog with the program's caption, owned by `owner`, shows `what`
 // and the progress reported; it goes when the work ends. Whatever the work throws is thrown
