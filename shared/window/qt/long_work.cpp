@@ -65,7 +65,7 @@ bool RunsCommands(const QWidget* widget) {
 // and scrolling go on. Input to the progress dialog goes through.
 class InputBlock final : public QObject {
  public:
-  InputBlock(std::function<void()> refuse, const QPointer<QDialog>& dialog)
+  InputBlock(std::function<void()> refuse, const QPointer<QWidget>& dialog)
       : refuse_(std::move(refuse)), dialog_(dialog) {
     qApp->installEventFilter(this);
   }
@@ -118,7 +118,7 @@ class InputBlock final : public QObject {
 
  private:
   std::function<void()> refuse_;
-  const QPointer<QDialog>& dialog_;
+  const QPointer<QWidget>& dialog_;
 };
 
 constexpr int kBarSteps = 1000;
@@ -169,7 +169,7 @@ QDialog* MakeProgressDialog(Window* owner, const QString& what,
   return dialog;
 }
 
-void ShowProgress(QDialog* dialog, const Progress& progress) {
+void ShowProgress(QWidget* dialog, const Progress& progress) {
   auto* bar = dialog->findChild<QProgressBar*>();
   const std::uint64_t total = progress.total.load();
   if (!bar || total == 0) return;
@@ -198,7 +198,8 @@ void RunLongWork(Window* owner, std::u16string_view what,
     return std::ranges::find(app.windows, owner) != app.windows.end();
   };
   std::unique_ptr<QDialog> dialog;
-  QPointer<QDialog> shown;
+  // As a widget: the block reads it while the dialog's children go, when it is a QDialog no more.
+  QPointer<QWidget> shown;
   const auto showDialog = [&] {
     if (dialog || !ownerOpen()) return;
     dialog.reset(MakeProgressDialog(owner, text, cancel));
