@@ -1,5 +1,6 @@
 #include "recovery_notice.h"
 
+#include <exception>
 #include <string_view>
 
 #include "document/document_file.h"
@@ -26,9 +27,14 @@ std::u16string RecoveryNoticeText(const std::vector<RecoveryCopy>& copies) {
 
 void MentionRecoveryCopies(Form1& form) {
   if (!form.services.showMessage) return;
-  const std::vector<RecoveryCopy> copies = TakeRecoveryCopiesToMention();
-  if (copies.empty()) return;
-  form.services.showMessage(form.window, RecoveryNoticeText(copies));
+  // Runs before the message loop, where nothing would catch a failure: the notice is a courtesy,
+  // and an editor that cannot give it must still start. The copies stay where they are.
+  try {
+    const std::vector<RecoveryCopy> copies = TakeRecoveryCopiesToMention();
+    if (copies.empty()) return;
+    form.services.showMessage(form.window, RecoveryNoticeText(copies));
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace editor

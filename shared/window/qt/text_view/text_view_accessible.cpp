@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 #include "../text_segments.h"
 #include "text_view.h"
@@ -155,11 +156,20 @@ class TextViewAccessible final : public QAccessibleWidget,
     const std::size_t caret = view->Caret();
     const std::size_t lengthBefore = Buffer().Length();
     // The reader hears the edit and where the user's selection went, not the steps between.
+    // Called from the accessibility bridge, which no exception may cross: an edit that finds no
+    // memory is not made, and the user's selection is put back.
     quiet_ = true;
-    view->Select(from, to);
-    view->ReplaceSelection(FromQ(text), text::EditKind::Command);
+    std::size_t inserted = 0;
+    try {
+      view->Select(from, to);
+      view->ReplaceSelection(FromQ(text), text::EditKind::Command);
+      inserted = Buffer().Length() + (to - from) - lengthBefore;
+    } catch (const std::bad_alloc&) {
+      quiet_ = false;
+      view->Select(anchor, caret);
+      return;
+    }
     quiet_ = false;
-    const std::size_t inserted = Buffer().Length() + (to - from) - lengthBefore;
     view->Select(Shifted(anchor, from, to, inserted), Shifted(caret, from, to, inserted));
   }
 
