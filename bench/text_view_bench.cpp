@@ -1,6 +1,6 @@
 // The text view alone over the text engine on the offscreen platform, which draws into memory:
-// 100 MiB of ordinary lines, and 10 lines of 1 MiB each. Every timed step ends with the
-// synchronous repaint the user would wait for.
+// 100 MiB of ordinary lines, and 10 lines of 1 MiB each, Latin or Arabic. Every timed step ends
+// with the synchronous repaint the user would wait for.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@ using win::qt::text_view::TextView;
 
 using ostiv::bench::MakeLines;
 using ostiv::bench::MakeLongLines;
+using ostiv::bench::Script;
 
 struct Shown {
   QWidget top;
@@ -48,14 +49,20 @@ struct Shown {
   }
 };
 
+// Kept to the end of the process on purpose: destroyed after the application object, as
+// statics would be, their widgets crash the run's exit.
 Shown& Lines() {
-  static Shown shown(MakeLines());
-  return shown;
+  static Shown* shown = new Shown(MakeLines());
+  return *shown;
 }
 
-Shown& LongLines() {
-  static Shown shown(MakeLongLines());
-  return shown;
+Shown& LongLines(Script script = Script::Latin) {
+  if (script == Script::Arabic) {
+    static Shown* arabic = new Shown(MakeLongLines(Script::Arabic));
+    return *arabic;
+  }
+  static Shown* shown = new Shown(MakeLongLines());
+  return *shown;
 }
 
 void BM_Open(benchmark::State& state) {
@@ -125,16 +132,33 @@ void BM_EndASelectionOfAll(benchmark::State& state) {
 }
 BENCHMARK(BM_EndASelectionOfAll)->Unit(benchmark::kMicrosecond);
 
+// The first End on a 1 MiB line the view has never laid out, in a view just opened: what a
+// user waits for the first time. Argument 0 Latin, 1 Arabic.
+void BM_FirstEndOnALongLine(benchmark::State& state) {
+  const std::string bytes = MakeLongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Shown shown(bytes);
+      state.ResumeTiming();
+      shown.Key(Qt::Key_End);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstEndOnALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_TypeAtTheEndOfALongLine(benchmark::State& state) {
-  Shown& shown = LongLines();
+  Shown& shown = LongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
   const std::size_t end = shown.view->Buffer().LineEnd(4);
   shown.view->Select(end, end);
   for (auto _ : state) shown.Key(Qt::Key_X);
 }
-BENCHMARK(BM_TypeAtTheEndOfALongLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAtTheEndOfALongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollALongLineSideways(benchmark::State& state) {
-  Shown& shown = LongLines();
+  Shown& shown = LongLines(state.range(0) == 0 ? Script::Latin : Script::Arabic);
   shown.view->Select(0, 0);
   QScrollBar* bar = shown.view->horizontalScrollBar();
   shown.view->Select(shown.view->Buffer().LineEnd(0), shown.view->Buffer().LineEnd(0));
@@ -145,7 +169,7 @@ void BM_ScrollALongLineSideways(benchmark::State& state) {
     left = !left;
   }
 }
-BENCHMARK(BM_ScrollALongLineSideways)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollALongLineSideways)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

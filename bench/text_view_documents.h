@@ -34,10 +34,25 @@ inline std::string MakeLines(Sentences sentences = Sentences::No) {
   return text;
 }
 
-inline std::string MakeLongLines() {
+enum class Script { Latin, Arabic };
+
+// Ten lines of 1 MiB (bytes of UTF-8): words of six letters and a space.
+inline std::string MakeLongLines(Script script = Script::Latin) {
+  // Arabic letters, two bytes each in UTF-8, that join on both sides.
+  static const char* const kArabic[] = {"\xD8\xA8", "\xD8\xAA", "\xD8\xB3",
+                                        "\xD9\x84", "\xD9\x85", "\xD9\x86"};
   std::string text;
   for (int line = 0; line < 10; ++line) {
-    for (int i = 0; i < 1024 * 1024; ++i) text.push_back(i % 7 == 6 ? ' ' : 'a' + i % 26);
+    const std::size_t end = text.size() + 1024 * 1024;
+    for (int i = 0; text.size() < end; ++i) {
+      if (i % 7 == 6) {
+        text.push_back(' ');
+      } else if (script == Script::Latin) {
+        text.push_back(static_cast<char>('a' + i % 26));
+      } else {
+        text += kArabic[i % 6];
+      }
+    }
     text.push_back('\n');
   }
   return text;

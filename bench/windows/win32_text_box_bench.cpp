@@ -1,10 +1,13 @@
 // SetText of large documents into the Win32 layer's multi-line boxes, under Wine: the view over
 // the text engine (a box whose lines run on) and, for comparison, the platform's edit control
 // (a box that wraps). Each figure is one SetText and the first paint that follows, wall time.
+// Then, on a line of a mebi units (Latin, then Arabic), the first End and a key typed at its
+// end, each with the paint that follows.
 // Usage: win32_text_box_bench [mebi-units...] [--edit]   (default 1 64; --edit also times the
 // edit control, which takes minutes at 64 Mi)
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +106,33 @@ int main(int argc, char** argv) {
     }
     win::SetVisible(view, false);
     std::fflush(stdout);
+  }
+  // A line of a mebi units, Latin and then Arabic: the first End on it, then keys typed at its
+  // end, each with the paint that follows (the median of 21 and the slowest).
+  for (const std::u16string_view word : {std::u16string_view(u"lorem ipsum "),
+                                         std::u16string_view(u"\u0645\u0631\u062D\u0628\u0627 ")}) {
+    std::u16string line;
+    while (line.size() + word.size() <= (std::size_t{1} << 20)) line += word;
+    options.scrollBars = win::ScrollBars::Both;
+    win::TextBox* view = win::AddTextBox(window, options);
+    win::SetText(view, line + u"\r\nnext");
+    win::SetFocus(view);
+    Painted(*app, view);
+    const HWND handle = win::test::HandleOf(view);
+    const auto key = [&](UINT message, WPARAM code) {
+      const auto start = Clock::now();
+      ::SendMessageW(handle, message, code, 1);
+      Painted(*app, view);
+      return Seconds(start);
+    };
+    const double end = key(WM_KEYDOWN, VK_END);
+    std::vector<double> typed;
+    for (int i = 0; i < 21; ++i) typed.push_back(key(WM_CHAR, L'x'));
+    std::sort(typed.begin(), typed.end());
+    std::printf("view  1 Mi line (%s): first End %.1f ms, a key at its end %.1f ms (slowest %.1f)\n",
+                word[0] < 0x80 ? "Latin" : "Arabic", end * 1000, typed[typed.size() / 2] * 1000,
+                typed.back() * 1000);
+    win::SetVisible(view, false);
   }
   win::CloseWindow(window);
   win::ProcessPendingEvents(*app);

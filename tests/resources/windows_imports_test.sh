@@ -7,7 +7,8 @@ objdump=$1
 shift
 # The system's own DLLs the programs may use, in lower case.
 system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll \
-netapi32.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll user32.dll version.dll winspool.drv "
+netapi32.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll user32.dll usp10.dll version.dll \
+winspool.drv imm32.dll "
 status=0
 for exe in "$@"; do
   imports=$("$objdump" -p "$exe" | awk '/DLL Name:/ {print tolower($3)}')

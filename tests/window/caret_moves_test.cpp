@@ -1,10 +1,17 @@
-// Caret stops, word moves and line-break counting over the engine's text, without a widget.
+// The view core without a widget: caret stops, word moves, line-break counting, the placeholder
+// policy, the context menu's states, cutting long lines and moving over them, over a fake shaper.
 
 #include "text_view/caret_moves.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "text_view/context_menu.h"
+#include "text_view/line_layouts.h"
+#include "text_view/placeholders.h"
+#include "text_view/view_core.h"
 
 namespace win::text_view {
 namespace {
@@ -125,6 +132,198 @@ TEST(DocumentBreak, AnEditIsWithinItsLineOnlyWhenNoLineIsLostOrGained) {
       EXPECT_EQ(edit.withinLine, c.withinLine) << (counted ? "with the counts kept" : "");
     }
   }
+}
+
+
+TEST(Placeholders, OnlyWhatCouldBreakReorderOrVanishIsABox) {
+  const char32_t boxes[] = {0x00,     0x1B,   0x1F,   0x7F,   0x80,   0x85,   0x9F,
+                            0xD800,   0xDFFF, 0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFF,
+                            0x10FFFE, 0x2028, 0x2029, 0x202A, 0x202E, 0x2066, 0x2069};
+  for (const char32_t c : boxes)
+    EXPECT_TRUE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
+  // Joiners, marks and format characters are for the shaper; so are unassigned ones.
+  const char32_t shaped[] = {u'\t',  u'a',   0xA0,   0xAD,   0x0600, 0x061C, 0x06DD,
+                             0x070F, 0x08E2, 0x200B, 0x200C, 0x200D, 0x200E, 0x200F,
+                             0x2060, 0x2065, 0xFEFF, 0xFFFC, 0xFFFD, 0x1F468};
+  for (const char32_t c : shaped)
+    EXPECT_FALSE(ShownAsPlaceholder(c)) << std::hex << static_cast<unsigned>(c);
+  EXPECT_EQ(PlaceholderLabel(0), u"NUL");
+  EXPECT_EQ(PlaceholderLabel(0x1B), u"ESC");
+  EXPECT_EQ(PlaceholderLabel(0x7F), u"DEL");
+  EXPECT_EQ(PlaceholderLabel(0x85), u"0085");
+  EXPECT_EQ(PlaceholderLabel(0x202E), u"202E");
+  EXPECT_EQ(PlaceholderLabel(0x10FFFF), u"10FFFF");
+}
+
+TEST(ContextMenu, SameItemsOnEveryLayerEnabledByState) {
+  struct Case {
+    const char* name;
+    MenuState state;
+    std::vector<bool> enabled;  // Undo, Redo, Cut, Copy, Paste, Delete, Select All
+  };
+  const Case cases[] = {
+      {"empty", {false, false, false, false, true}, {0, 0, 0, 0, 1, 0, 0}},
+      {"selected, with history", {false, true, true, true, false}, {1, 1, 1, 1, 1, 1, 1}},
+      {"read-only: only Copy and Select All",
+       {true, true, true, true, false},
+       {0, 0, 0, 1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<MenuItem> items = ContextMenu(c.state);
+    ASSERT_EQ(items.size(), c.enabled.size());
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].enabled, c.enabled[i]) << i;
+    EXPECT_EQ(items[1].command, Command::Redo);
+  }
+}
+
+TEST(AutoScroll, TowardsTheMouseFasterFurtherOut) {
+  struct Case {
+    double x, y;
+    long lines;
+    double dx;
+  };
+  const Case cases[] = {{50, 50, 0, 0},  {50, -1, -1, 0},   {50, -45, -3, 0}, {50, 100, 1, 0},
+                        {50, 140, 3, 0}, {-7.5, 50, 0, -8}, {205, 50, 0, 6}};
+  for (const Case& c : cases) {
+    const AutoScroll step = AutoScrollFor(c.x, c.y, 200, 100, 20);
+    EXPECT_EQ(step.lines, c.lines) << c.x << "," << c.y;
+    EXPECT_EQ(step.x, c.dx) << c.x << "," << c.y;
+  }
+}
+
+// Each code unit 10 wide, left to right; a combining mark (U+0300-U+036F) or the second half
+// of a surrogate pair joins the unit before it. Counts its layouts.
+class FakeLayout : public LineLayout {
+ public:
+  explicit FakeLayout(std::u16string_view text) : text_(text) {}
+  double Width() const override { return 10.0 * static_cast<double>(text_.size()); }
+  CaretPlace XOf(std::size_t position) const override {
+    return {10.0 * static_cast<double>(position), Direction::LeftToRight};
+  }
+  CaretPlace PreEditX(std::size_t) const override { return {}; }
+  std::size_t PositionAt(double x) const override {
+    std::size_t at = std::min(text_.size(), static_cast<std::size_t>(std::max(0.0, x + 5) / 10));
+    while (!IsStop(at)) --at;
+    return at;
+  }
+  std::size_t NextCursor(std::size_t p) const override {
+    if (p >= text_.size()) return text_.size();
+    do ++p;
+    while (!IsStop(p));
+    return p;
+  }
+  std::size_t PreviousCursor(std::size_t p) const override {
+    if (p == 0) return 0;
+    do --p;
+    while (!IsStop(p));
+    return p;
+  }
+  std::size_t NextWordStart(std::size_t p) const override { return NextCursor(p); }
+  std::size_t PreviousWordStart(std::size_t p) const override { return PreviousCursor(p); }
+  Span WordAround(std::size_t p) const override { return {p, NextCursor(p)}; }
+  std::vector<VisualRun> Runs() const override { return {}; }
+
+  static bool Joins(char16_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0xDC00 && c <= 0xDFFF);
+  }
+
+ private:
+  bool IsStop(std::size_t p) const { return p == 0 || p >= text_.size() || !Joins(text_[p]); }
+  std::u16string text_;
+};
+
+struct FakeShaper : LineShaper {
+  std::vector<std::u16string> laid;
+  std::unique_ptr<LineLayout> Lay(std::u16string_view text, Direction,
+                                  const PreEditPlace*) override {
+    laid.emplace_back(text);
+    return std::make_unique<FakeLayout>(text);
+  }
+  Direction BaseDirection(std::u16string_view) override { return Direction::LeftToRight; }
+  bool IsClusterBoundary(std::u16string_view around, std::size_t at) override {
+    return at < around.size() && !FakeLayout::Joins(around[at]);
+  }
+  double AverageAdvance() override { return 10; }
+};
+
+TEST(LongLines, CutAfterSpacesOrElseBetweenClusters) {
+  FakeShaper shaper;
+  std::u16string words;
+  while (words.size() < 5 * kStretchUnits) words += u"word ";
+  // No space at all, and marks around where the cut would fall.
+  std::u16string marks(3 * kStretchUnits, u'a');
+  for (std::size_t i = kStretchUnits - 2; i < kStretchUnits + 3; ++i) marks[i] = 0x0301;
+  for (const std::u16string& line : {words, marks}) {
+    const text::TextBuffer buffer(line);
+    const std::vector<std::size_t> cuts = CutLine(buffer, 0, shaper);
+    ASSERT_GT(cuts.size(), 1u);
+    EXPECT_EQ(cuts.front(), 0u);
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+      SCOPED_TRACE(cuts[i]);
+      EXPECT_GE(cuts[i] - cuts[i - 1], kStretchUnits);
+      EXPECT_LT(cuts[i] - cuts[i - 1], 2 * kStretchUnits);
+      if (line == words) {
+        EXPECT_EQ(line[cuts[i] - 1], u' ');
+      }
+      EXPECT_FALSE(FakeLayout::Joins(line[cuts[i]]));
+    }
+    EXPECT_LE(line.size() - cuts.back(), 2 * kStretchUnits);
+  }
+}
+
+TEST(LongLines, EndLaysOutOnlyTheLastStretchAndMovesCrossCuts) {
+  FakeShaper shaper;
+  ViewCore core(shaper);
+  std::u16string line;
+  while (line.size() < (1u << 20)) line += u"abcdefg ";
+  core.Load(text::TextBuffer(u"x\n" + line));
+  core.Apply(Move::Down, Extend::No, 10);
+  shaper.laid.clear();
+  core.Apply(Move::LineEnd, Extend::No, 10);
+  EXPECT_EQ(core.Caret(), 2 + line.size());
+  // The caret's x counts the stretches before it at their estimated width.
+  EXPECT_DOUBLE_EQ(core.CaretX().x, 10.0 * static_cast<double>(line.size()));
+  EXPECT_EQ(shaper.laid.size(), 1u);
+  EXPECT_LE(shaper.laid.front().size(), 2 * kStretchUnits);
+
+  // Across a cut, a cluster at a time, both ways; an edit before the cut keeps the stretches
+  // that end before it.
+  const std::vector<std::size_t> cuts = CutLine(core.Buffer(), 1, shaper);
+  const std::size_t cut = 2 + cuts[3];
+  core.Select(cut - 1, cut - 1);
+  core.Apply(Move::Right, Extend::No, 10);
+  EXPECT_EQ(core.Caret(), cut);
+  core.Apply(Move::Right, Extend::No, 10);
+  EXPECT_EQ(core.Caret(), cut + 1);
+  core.Apply(Move::Left, Extend::No, 10);
+  core.Apply(Move::Left, Extend::No, 10);
+  EXPECT_EQ(core.Caret(), cut - 1);
+  core.Select(cut + 1, cut + 1);
+  core.ReplaceSelection(u"\u0301", text::EditKind::Typing);
+  core.Select(cut, cut);
+  core.Apply(Move::Right, Extend::No, 10);
+  EXPECT_EQ(core.Caret(), cut + 2);  // the letter with its new mark
+  EXPECT_EQ(core.OffsetAt(1, core.XOf(cut + 2).x), cut + 2);
+}
+
+TEST(MouseSelection, WordsAndLinesByDragKeepWhatThePressSelected) {
+  FakeShaper shaper;
+  ViewCore core(shaper);
+  core.Load(text::TextBuffer(u"one\r\ntwo\nthree"));
+  core.Press(6, 3, Extend::No);
+  EXPECT_EQ(core.SelectedText(), u"two\n");
+  core.DragTo(1);
+  EXPECT_EQ(core.Anchor(), 9u);
+  EXPECT_EQ(core.Caret(), 0u);
+  core.DragTo(12);
+  EXPECT_EQ(core.SelectedText(), u"two\nthree");
+  core.Release();
+  core.DragTo(0);
+  EXPECT_EQ(core.SelectedText(), u"two\nthree");
+  core.Press(2, 1, Extend::No);
+  core.Press(7, 1, Extend::Yes);
+  EXPECT_EQ(core.Selection(), (text::Range{2, 5}));
 }
 
 }  // namespace

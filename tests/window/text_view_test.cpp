@@ -15,13 +15,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "text_view_cases.h"
 
 namespace win::qt::text_view {
 namespace {
@@ -93,7 +98,121 @@ struct TextViewTest : testing::Test {
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
   }
   void OnDrag(DragRunner run) { view->SetDragRunner(std::move(run)); }
+  // A point on the left or right half of the character at the offset, as shown.
+  QPoint HalfOf(std::size_t offset, bool right) const {
+    const QRectF r = view->CharacterRect(offset);
+    return QPointF(r.left() + r.width() * (right ? 0.75 : 0.25), r.center().y()).toPoint();
+  }
+  void DoubleClick(QPoint at) {
+    Click(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  }
+  void Run(const text_view_cases::Step& step) {
+    using text_view_cases::Act;
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+      for (int i = 0; i < step.times; ++i) Key(k, modifiers);
+    };
+    switch (step.act) {
+      case Act::None:
+        return;
+      case Act::Home:
+        return key(Qt::Key_Home);
+      case Act::End:
+        return key(Qt::Key_End);
+      case Act::Left:
+        return key(Qt::Key_Left);
+      case Act::Right:
+        return key(Qt::Key_Right);
+      case Act::ShiftLeft:
+        return key(Qt::Key_Left, Qt::ShiftModifier);
+      case Act::ShiftRight:
+        return key(Qt::Key_Right, Qt::ShiftModifier);
+      case Act::CtrlLeft:
+        return key(Qt::Key_Left, Qt::ControlModifier);
+      case Act::CtrlRight:
+        return key(Qt::Key_Right, Qt::ControlModifier);
+      case Act::Delete:
+        return key(Qt::Key_Delete);
+      case Act::Backspace:
+        return key(Qt::Key_Backspace);
+      case Act::ClickLeftHalf:
+        return Click(HalfOf(step.at, false));
+      case Act::ClickRightHalf:
+        return Click(HalfOf(step.at, true));
+      case Act::ShiftClickRightHalf:
+        return Click(HalfOf(step.at, true), Qt::ShiftModifier);
+      case Act::DoubleClick:
+        return DoubleClick(HalfOf(step.at, false));
+      case Act::TripleClick:
+        DoubleClick(HalfOf(step.at, false));
+        return Click(HalfOf(step.at, false));
+    }
+  }
 };
+
+// The toolkit's own plain-text box, given the key rows of the same table: the view's arrows,
+// Backspace and Delete do what that box does.
+TEST(ToolkitPlainTextBox, AgreesWithTheKeyRowsOfTheSharedTable) {
+  QPlainTextEdit box;
+  box.resize(420, 200);
+  box.show();
+  int compared = 0;
+  for (const text_view_cases::Case& c : text_view_cases::kCases) {
+    using text_view_cases::Act;
+    const bool keysOnly = std::all_of(c.steps.begin(), c.steps.end(), [](const auto& step) {
+      return step.act < Act::ClickLeftHalf;
+    });
+    if (!keysOnly) continue;
+    ++compared;
+    SCOPED_TRACE(c.name);
+    box.setPlainText(QString(reinterpret_cast<const QChar*>(c.text.data()),
+                             static_cast<qsizetype>(c.text.size())));
+    QTextCursor start = box.textCursor();
+    start.setPosition(0);
+    box.setTextCursor(start);
+    for (const text_view_cases::Step& step : c.steps) {
+      static const std::map<Act, std::pair<Qt::Key, Qt::KeyboardModifiers>> kKeys = {
+          {Act::Home, {Qt::Key_Home, {}}},
+          {Act::End, {Qt::Key_End, {}}},
+          {Act::Left, {Qt::Key_Left, {}}},
+          {Act::Right, {Qt::Key_Right, {}}},
+          {Act::ShiftLeft, {Qt::Key_Left, Qt::ShiftModifier}},
+          {Act::ShiftRight, {Qt::Key_Right, Qt::ShiftModifier}},
+          {Act::CtrlLeft, {Qt::Key_Left, Qt::ControlModifier}},
+          {Act::CtrlRight, {Qt::Key_Right, Qt::ControlModifier}},
+          {Act::Delete, {Qt::Key_Delete, {}}},
+          {Act::Backspace, {Qt::Key_Backspace, {}}},
+      };
+      const auto key = kKeys.find(step.act);
+      if (key == kKeys.end()) continue;
+      for (int i = 0; i < step.times; ++i)
+        QTest::keyClick(&box, key->second.first, key->second.second);
+    }
+    const QTextCursor cursor = box.textCursor();
+    EXPECT_EQ(static_cast<std::size_t>(cursor.anchor()), c.anchor);
+    EXPECT_EQ(static_cast<std::size_t>(cursor.position()), c.caret);
+    const std::u16string_view after = c.after.empty() ? c.text : c.after;
+    EXPECT_EQ(box.toPlainText(), QString(reinterpret_cast<const QChar*>(after.data()),
+                                         static_cast<qsizetype>(after.size())));
+  }
+  EXPECT_GE(compared, 20);
+}
+
+// The table every window layer's view runs: right-to-left text, clusters, words and clicks.
+TEST_F(TextViewTest, SharedKeyAndMouseCases) {
+  for (const text_view_cases::Case& c : text_view_cases::kCases) {
+    SCOPED_TRACE(c.name);
+    view->SetText(c.text);
+    for (const text_view_cases::Step& step : c.steps) Run(step);
+    EXPECT_EQ(view->Anchor(), c.anchor);
+    EXPECT_EQ(view->Caret(), c.caret);
+    EXPECT_EQ(view->SelectedText(), c.selected);
+    EXPECT_EQ(Text(), c.after.empty() ? c.text : c.after);
+    // Far enough apart that the next case's first click is no double-click.
+    QTest::qWait(QApplication::doubleClickInterval() / 10);
+  }
+}
 
 TEST_F(TextViewTest, KeysMoveAndSelect) {
   // Lines: "one two" CR LF, "ondes" CR, "xyzw" LF, "xy" + surrogate pair + "z"; each line
@@ -283,14 +402,15 @@ TEST_F(TextViewTest, EnterFollowsTheStyleAsEditsChangeIt) {
 }
 
 TEST_F(TextViewTest, EachLineBreakStyleIsOneLineAndOtherControlsStayOnTheirLine) {
-  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\uFEFFg"s;
+  const std::u16string text = u"a\r\nb\rc\nd\u2028e\0f\u202Eg"s;
   view->SetText(text);
   const qreal top = view->CharacterRect(0).top();
   const qreal height = view->CharacterRect(0).height();
   const std::size_t lineStarts[] = {0, 3, 5, 7};
   for (std::size_t line = 0; line < 4; ++line)
     EXPECT_DOUBLE_EQ(view->CharacterRect(lineStarts[line]).top(), top + line * height) << line;
-  // U+2028, NUL and U+FEFF neither break the line nor vanish: each takes a visible width.
+  // U+2028, NUL and U+202E neither break the line, reorder it nor vanish: each takes a visible
+  // width.
   for (const std::size_t control : {8u, 10u, 12u}) {
     SCOPED_TRACE(control);
     EXPECT_DOUBLE_EQ(view->CharacterRect(control).top(), top + 3 * height);
@@ -564,9 +684,7 @@ std::map<QString, bool> ChooseFromContextMenu(TextView* view, const QString& cho
 
 TEST_F(TextViewTest, ContextMenuRunsTheOwnersClipboardCommands) {
   std::vector<std::string> ran;
-  view->SetHandlers({.changed = {},
-                     .selectionChanged = {},
-                     .cut = [&] { ran.push_back("cut"); },
+  view->SetHandlers({.cut = [&] { ran.push_back("cut"); },
                      .copy = [&] { ran.push_back("copy"); },
                      .paste = [&] { ran.push_back("paste"); }});
   view->SetText(u"abc");
@@ -877,6 +995,205 @@ TEST(TextViewUndo, TypingAfterTheCaretMovedAwayAndBackIsAStepOfItsOwn) {
     EXPECT_EQ(view->Buffer().Text(), u"ab")
         << "after moving away with " << QKeySequence(away).toString().toStdString();
   }
+}
+
+}  // namespace
+}  // namespace win::qt::text_view
+
+namespace win::qt::text_view {
+namespace {
+
+// Pixels of the colour in the view's viewport, by column of device-independent pixels.
+std::vector<int> ColumnsOf(TextView* view, QColor colour) {
+  const QImage image = view->viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  std::vector<int> columns(static_cast<std::size_t>(image.width() / ratio) + 1, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) ++columns[static_cast<std::size_t>(x / ratio)];
+  return columns;
+}
+
+int CountWithin(const std::vector<int>& columns, qreal left, qreal right) {
+  int count = 0;
+  for (std::size_t x = 0; x < columns.size(); ++x)
+    if (static_cast<qreal>(x) >= left && static_cast<qreal>(x) < right) count += columns[x];
+  return count;
+}
+
+TEST_F(TextViewTest, RightToLeftCaretHighlightAndLinesInVisualOrder) {
+  view->SetText(text_view_cases::kMixed);
+  Key(Qt::Key_Right);
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  // The highlight covers the two Hebrew letters where they are shown, not the digits.
+  const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+  const std::vector<int> lit = ColumnsOf(view, highlight);
+  const QRectF shin = view->CharacterRect(4);
+  const QRectF lamed = view->CharacterRect(5);
+  EXPECT_GT(CountWithin(lit, shin.left() + 1, shin.right() - 1), 0);
+  EXPECT_GT(CountWithin(lit, lamed.left() + 1, lamed.right() - 1), 0);
+  const QRectF digits = view->CharacterRect(9).united(view->CharacterRect(10));
+  EXPECT_EQ(CountWithin(lit, digits.left() + 1, digits.right() - 1), 0);
+  // Right to left: the first letter stands right of the second.
+  EXPECT_GT(shin.left(), lamed.left());
+
+  // After two Hebrew letters the caret stands between the second and the third as shown.
+  view->Select(6, 6);
+  EXPECT_NEAR(view->CaretRect().left(), lamed.left(), 0.5);
+  EXPECT_NEAR(view->CaretRect().left(), view->CharacterRect(6).right(), 0.5);
+
+  // A line that starts in Hebrew runs right to left: its Latin word is shown left of it.
+  view->SetText(text_view_cases::kHebrewFirst);
+  EXPECT_GT(view->CharacterRect(0).left(), view->CharacterRect(3).left());
+  EXPECT_LT(view->CharacterRect(5).left(), view->CharacterRect(3).left());
+}
+
+TEST_F(TextViewTest, FormatCharactersGoToTheShaperAndOnlyControlsShowAsBoxes) {
+  view->SetText(u"ab");
+  Key(Qt::Key_End);
+  const qreal plain = view->CaretRect().left();
+  // ZWJ, ZWNJ, soft hyphen, LRM and RLM between two letters take no room of their own.
+  for (const char16_t invisible : {u'\u200D', u'\u200C', u'\u00AD', u'\u200E', u'\u200F'}) {
+    SCOPED_TRACE(static_cast<int>(invisible));
+    view->SetText(std::u16string{u'a', invisible, u'b'});
+    Key(Qt::Key_End);
+    EXPECT_NEAR(view->CaretRect().left(), plain, 1.0);
+  }
+  // What could break or reorder the line, or shows nothing at all, stays a visible box.
+  for (const char16_t shown : {u'\u0001', u'\u007F', u'\u0085', u'\u2029', u'\u202E', u'\u2067',
+                               u'\uFFFF', static_cast<char16_t>(0xD800)}) {
+    SCOPED_TRACE(static_cast<int>(shown));
+    view->SetText(std::u16string{u'a', shown, u'b'});
+    EXPECT_GT(view->CharacterRect(1).width(), 4.0);
+  }
+  // The Persian word keeps its ZWNJ inside one right-to-left run, in order.
+  view->SetText(text_view_cases::kPersian);
+  EXPECT_GT(view->CharacterRect(0).left(), view->CharacterRect(3).left());
+  EXPECT_GT(view->CharacterRect(3).left(), view->CharacterRect(7).left());
+}
+
+TEST_F(TextViewTest, AWordNearTheOldCutIsShapedWhole) {
+  const std::u16string arabic = u"\u0645\u0631\u062D\u0628\u0627";
+  view->SetText(std::u16string(253, u'a') + arabic + u" end");
+  // The word runs right to left as one piece: its first letter is its rightmost, and it is as
+  // wide as the word shaped by itself (joined forms, not five isolated letters).
+  const QRectF first = view->CharacterRect(253);
+  const QRectF last = view->CharacterRect(257);
+  EXPECT_GT(first.left(), last.left());
+  const qreal whole =
+      QFontMetricsF(view->font())
+          .horizontalAdvance(QString(reinterpret_cast<const QChar*>(arabic.data()), 5));
+  EXPECT_NEAR(first.right() - last.left(), whole, 1.0);
+  EXPECT_GT(view->CharacterRect(259).left(), first.right() - 0.5);  // " end" after it
+}
+
+TEST_F(TextViewTest, ALongRightToLeftLineIsShapedInStretchesAndEditsAtItsEnd) {
+  std::u16string line;
+  while (line.size() < 40000) line += u"\u0645\u0631\u062D\u0628\u0627 ";
+  line += u"\u0645\u0631\u062D\u0628\u0627";
+  view->SetText(line + u"\nnext");
+  Key(Qt::Key_End);
+  const std::size_t end = line.size();
+  EXPECT_EQ(view->Caret(), end);
+  const QRectF caret = view->CaretRect();
+  EXPECT_GE(caret.left(), 0);
+  EXPECT_LE(caret.right(), view->viewport()->width());
+  // The last word still runs right to left, joined: its first letter is its rightmost.
+  EXPECT_GT(view->CharacterRect(end - 5).left(), view->CharacterRect(end - 1).left());
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Right);  // backwards in a right-to-left line
+  EXPECT_EQ(view->Caret(), end - 7);
+  for (int i = 0; i < 7; ++i) Key(Qt::Key_Left);
+  EXPECT_EQ(view->Caret(), end);
+  Key(Qt::Key_Backspace);
+  QTest::keyClicks(view, QStringLiteral("x"));
+  EXPECT_EQ(Text(), line.substr(0, end - 1) + u"x\nnext");
+  // A click where the caret is shown lands at the caret.
+  const QRectF now = view->CaretRect();
+  Click(QPointF(now.left(), now.center().y()).toPoint());
+  EXPECT_NEAR(static_cast<double>(view->Caret()), static_cast<double>(end), 1.0);
+}
+
+TEST_F(TextViewTest, PreEditShowsItsFormatsAndCursorAndHidesTheSelection) {
+  view->SetText(u"abcdef");
+  view->Select(0, 3);
+  const QColor clause(255, 0, 0);
+  QTextCharFormat converted;
+  converted.setBackground(clause);
+  QTextCharFormat raw;
+  raw.setFontUnderline(true);
+  const QList<QInputMethodEvent::Attribute> attributes = {
+      {QInputMethodEvent::TextFormat, 0, 2, converted},
+      {QInputMethodEvent::TextFormat, 2, 1, raw},
+      {QInputMethodEvent::Cursor, 1, 0, {}},  // the input method hides the caret
+  };
+  QInputMethodEvent preEdit(QString::fromUtf8("\xE3\x81\x8B\xE3\x81\xAA\xE3\x81\x82"), attributes);
+  QApplication::sendEvent(view, &preEdit);
+  view->setFocus();
+  const std::vector<int> red = ColumnsOf(view, clause);
+  EXPECT_GT(CountWithin(red, 0, view->width()), 0);
+  const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+  EXPECT_EQ(CountWithin(ColumnsOf(view, highlight), 0, view->width()), 0);
+  EXPECT_FALSE(view->CaretShown());
+  EXPECT_EQ(Text(), u"abcdef");  // nothing is replaced until the commit
+
+  // A click while composing commits the pre-edit where it was composed before moving.
+  view->Select(3, 3);
+  QInputMethodEvent again(QString::fromUtf8("\xE3\x81\x8B"), {});
+  QApplication::sendEvent(view, &again);
+  Click(PointAt(1));
+  EXPECT_EQ(Text(), u"abc\u304Bdef");
+  EXPECT_TRUE(view->PreEdit().isEmpty());
+  EXPECT_EQ(view->Caret(), 1u);
+  EXPECT_TRUE(view->CaretShown());
+}
+
+TEST_F(TextViewTest, HorizontalRangeShrinksOnceLongLinesAreDeleted) {
+  view->SetText(std::u16string(2000, u'x') + u"\nshort");
+  Key(Qt::Key_End);
+  view->viewport()->repaint();
+  const int wide = view->horizontalScrollBar()->maximum();
+  EXPECT_GT(wide, 1000);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Text(), u"short");
+  view->viewport()->repaint();
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(TextViewTest, DragSelectHeldBelowTheViewKeepsScrolling) {
+  std::u16string text;
+  for (int i = 0; i < 300; ++i) text += u"line\n";
+  view->SetText(text);
+  const QPoint start = PointAt(0);
+  Mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  const QPoint below(start.x(), view->viewport()->height() + 30);
+  Mouse(QEvent::MouseMove, below, Qt::LeftButton);
+  const std::size_t first = view->FirstVisibleLine();
+  QTest::qWait(600);
+  EXPECT_GT(view->FirstVisibleLine(), first + 3);
+  EXPECT_EQ(view->Anchor(), 0u);
+  EXPECT_GT(view->Caret(), view->Buffer().LineStart(first + 3));
+  Mouse(QEvent::MouseButtonRelease, below, Qt::NoButton);
+  const std::size_t released = view->FirstVisibleLine();
+  QTest::qWait(200);
+  EXPECT_EQ(view->FirstVisibleLine(), released);
+}
+
+TEST_F(TextViewTest, ReadOnlyRefusesCutAndPasteBeforeTheOwnersCommand) {
+  std::vector<std::string> ran;
+  view->SetHandlers({.cut = [&] { ran.push_back("cut"); },
+                     .copy = [&] { ran.push_back("copy"); },
+                     .paste = [&] { ran.push_back("paste"); }});
+  view->SetText(u"abc");
+  view->SetReadOnly(true);
+  view->Select(0, 2);
+  view->Cut();
+  view->Paste();
+  view->Copy();
+  EXPECT_EQ(ran, (std::vector<std::string>{"copy"}));
 }
 
 }  // namespace

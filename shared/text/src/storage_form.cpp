@@ -1,5 +1,7 @@
 #include "text/storage_form.h"
 
+#include <algorithm>
+
 #include "storage_codec.h"
 
 namespace text {
@@ -17,6 +19,18 @@ void StorageWriter::Append(std::u16string_view units) {
     pendingHigh_ = 0;
   }
   for (; i < units.size(); ++i) {
+    // A run of ASCII is stored as it is, in one go: most files are mostly ASCII.
+    std::size_t run = i;
+    while (run < units.size() && units[run] < 0x80) ++run;
+    if (run - i > 1) {
+      const std::size_t used = bytes_.size();
+      bytes_.resize(used + (run - i));
+      std::transform(units.begin() + static_cast<std::ptrdiff_t>(i),
+                     units.begin() + static_cast<std::ptrdiff_t>(run), bytes_.begin() + static_cast<std::ptrdiff_t>(used),
+                     [](char16_t unit) { return static_cast<char>(unit); });
+      i = run - 1;
+      continue;
+    }
     const char16_t unit = units[i];
     if (unit < 0x80) {
       bytes_.push_back(static_cast<char>(unit));

@@ -231,9 +231,10 @@ void RunLongWork(Window* owner, std::u16string_view what,
       } catch (...) {
         failure = std::current_exception();
       }
-      // Queued to the loop, which the window thread only leaves after taking this call.
-      QMetaObject::invokeMethod(
-          &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+      // Queued to the loop, which the window thread only leaves after taking this call. By the
+      // slot's name, so that the call the toolkit carries to the window thread is made inside the
+      // toolkit: a functor made here would cross threads through locks no race checker can see.
+      QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
   } catch (const std::system_error&) {
     // No thread to be had (a process limit, or no room for its stack): nothing was done.

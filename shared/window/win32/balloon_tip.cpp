@@ -2,6 +2,10 @@
 // which draws the balloon itself.
 #include "window/window_messages.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <cwchar>
 
 #include "text_view.h"

@@ -3,12 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
-#include <cstdio>
+#include <cmath>
 #include <system_error>
 
 #include "text_view_accessibility.h"
+#include "text_view_units.h"
 #include "window/clipboard.h"
 #include "window/platform_error.h"
 
@@ -16,66 +16,23 @@ namespace win::win32 {
 
 namespace {
 
-// Room between the box's edge and its text, as the edit control leaves it.
-constexpr int kMarginX = 2;
-constexpr int kMarginY = 0;
-constexpr int kCaretWidth = 1;
-// A line is read from the engine this many units at a time.
-constexpr std::size_t kPiece = 4096;
-// Long lines remember the x of a cell every so many units; shorter ones are measured from
-// their start each time, which costs less than remembering them.
-constexpr std::size_t kCheckpointEvery = 4096;
-constexpr std::size_t kRememberFrom = 4 * kCheckpointEvery;
-constexpr std::size_t kRememberedLines = 64;
-constexpr int kPlaceholderPadding = 4;
+using text_view::Extend;
+using text_view_units::ClampToInt;
+using text_view_units::kCaretWidth;
+using text_view_units::kMarginX;
+using text_view_units::kMarginY;
+using text_view::Move;
+
 // How long a balloon tip stays when nothing else closes it, in milliseconds.
 constexpr UINT kBalloonTimeout = 10'000;
 constexpr UINT_PTR kBalloonTimer = 1;
-
-enum MenuCommand : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
-
-bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Characters that would vanish, reorder the line or draw nothing useful in the font: each is
-// shown as a small box with its name, so that every code unit of the document can be seen.
-bool IsPlaceholder(char16_t c) {
-  if (c < 0x20) return c != u'\t';
-  if (c >= 0x7F && c <= 0x9F) return true;
-  if (IsHigh(c) || IsLow(c)) return true;  // only lone ones reach here
-  switch (c) {
-    case 0x00AD:
-    case 0x061C:
-    case 0x180E:
-    case 0xFEFF:
-    case 0xFFFE:
-    case 0xFFFF:
-      return true;
-    default:
-      break;
-  }
-  return (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x206F) || (c >= 0xFFF9 && c <= 0xFFFB) ||
-         (c >= 0xFDD0 && c <= 0xFDEF);
-}
-
-std::wstring PlaceholderLabel(char16_t c) {
-  static constexpr std::array<const wchar_t*, 32> kControlNames = {
-      L"NUL", L"SOH", L"STX", L"ETX", L"EOT", L"ENQ", L"ACK", L"BEL", L"BS",  L"HT",  L"LF",
-      L"VT",  L"FF",  L"CR",  L"SO",  L"SI",  L"DLE", L"DC1", L"DC2", L"DC3", L"DC4", L"NAK",
-      L"SYN", L"ETB", L"CAN", L"EM",  L"SUB", L"ESC", L"FS",  L"GS",  L"RS",  L"US"};
-  if (c < 0x20) return kControlNames[c];
-  if (c == 0x7F) return L"DEL";
-  wchar_t hex[8] = {};
-  std::swprintf(hex, 8, L"%04X", static_cast<unsigned>(c));
-  return hex;
-}
+// While a drag is held outside the view, it scrolls at this pace, in milliseconds.
+constexpr UINT kAutoScrollEvery = 50;
+constexpr UINT_PTR kAutoScrollTimer = 2;
 
 bool KeyDown(int key) { return ::GetKeyState(key) < 0; }
 
-int ClampToInt(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, INT_MIN / 2, INT_MAX / 2));
-}
+POINT PointFromMessage(LPARAM at) { return {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))}; }
 
 }  // namespace
 
@@ -86,13 +43,11 @@ TextView* TextViewOf(::HWND hwnd) {
   return reinterpret_cast<TextView*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-TextView::TextView(App& app) : app_(app) { widths_.assign(0x10000, -1); }
+TextView::TextView(App& app) : app_(app) {}
 
 TextView::~TextView() {
   if (hwnd_) ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   if (balloon_) ::DestroyWindow(balloon_);
-  if (measure_) ::DeleteDC(measure_);
-  if (smallFont_) ::DeleteObject(smallFont_);
 }
 
 void TextView::Register(HINSTANCE instance) {
@@ -115,7 +70,7 @@ void TextView::Attach(::HWND hwnd) {
   hwnd_ = hwnd;
   ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
-  readOnly_ = (::GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
+  core_.SetReadOnly((::GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0);
   UpdateScrollBars();
 }
 
@@ -132,183 +87,19 @@ LRESULT CALLBACK TextView::Proc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM
   return view->OnMessage(message, wParam, lParam);
 }
 
-// ---- measuring ----------------------------------------------------------------------------
+
+// ---- geometry -----------------------------------------------------------------------------
 
 void TextView::SetFont(HFONT font) {
-  if (!font) font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  font_ = font;
-  if (!measure_) measure_ = ::CreateCompatibleDC(nullptr);
-  ::SelectObject(measure_, font_);
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(measure_, &metrics);
-  lineHeight_ = std::max<int>(1, metrics.tmHeight);
-  averageWidth_ = std::max<int>(1, metrics.tmAveCharWidth);
-  // The edit control's default: a stop every 32 dialog units, which are 8 average characters.
-  tabStop_ = 8 * averageWidth_;
-  LOGFONTW small{};
-  ::GetObjectW(font_, sizeof small, &small);
-  small.lfHeight = small.lfHeight * 7 / 10;
-  if (small.lfHeight == 0) small.lfHeight = -std::max(1, lineHeight_ * 7 / 10);
-  small.lfWidth = 0;
-  small.lfWeight = FW_NORMAL;
-  if (smallFont_) ::DeleteObject(smallFont_);
-  smallFont_ = ::CreateFontIndirectW(&small);
-  std::fill(widths_.begin(), widths_.end(), -1);
-  pairWidths_.clear();
-  placeholderWidths_.clear();
-  ForgetAllLayout();
-  widest_ = 0;
+  shaper_.SetFont(font);
+  core_.Layouts().ForgetAll();
+  core_.ForgetWidths();
   if (focused_) {
-    ::CreateCaret(hwnd_, nullptr, kCaretWidth, lineHeight_);
+    ::CreateCaret(hwnd_, nullptr, kCaretWidth, shaper_.LineHeight());
     PlaceCaret();
     ::ShowCaret(hwnd_);
   }
 }
-
-int TextView::CharWidth(char16_t c) {
-  int& width = widths_[c];
-  if (width < 0) {
-    INT measured = 0;
-    width = ::GetCharWidth32W(measure_, c, c, &measured) ? measured : averageWidth_;
-  }
-  return width;
-}
-
-int TextView::PairWidth(char16_t high, char16_t low) {
-  const char32_t key = (static_cast<char32_t>(high) << 16) | low;
-  const auto found = pairWidths_.find(key);
-  if (found != pairWidths_.end()) return found->second;
-  const wchar_t units[2] = {static_cast<wchar_t>(high), static_cast<wchar_t>(low)};
-  SIZE size{};
-  const int width = ::GetTextExtentPoint32W(measure_, units, 2, &size) ? size.cx : averageWidth_;
-  pairWidths_.emplace(key, width);
-  return width;
-}
-
-int TextView::PlaceholderWidth(char16_t c) {
-  const auto found = placeholderWidths_.find(c);
-  if (found != placeholderWidths_.end()) return found->second;
-  const std::wstring label = PlaceholderLabel(c);
-  ::SelectObject(measure_, smallFont_);
-  SIZE size{};
-  ::GetTextExtentPoint32W(measure_, label.c_str(), static_cast<int>(label.size()), &size);
-  ::SelectObject(measure_, font_);
-  const int width = size.cx + kPlaceholderPadding;
-  placeholderWidths_.emplace(c, width);
-  return width;
-}
-
-TextView::Checkpoint TextView::StartFor(std::size_t line, std::optional<std::size_t> column,
-                                        int x) {
-  const std::size_t length = buffer_.LineEnd(line) - buffer_.LineStart(line);
-  if (length < kRememberFrom) return {0, 0};
-  if (checkpoints_.size() >= kRememberedLines && !checkpoints_.contains(line)) checkpoints_.clear();
-  auto& points = checkpoints_[line];
-  if (points.empty()) points.push_back({0, 0});
-  const auto after =
-      column ? std::upper_bound(points.begin(), points.end(), *column,
-                                [](std::size_t c, const Checkpoint& p) { return c < p.column; })
-             : std::upper_bound(points.begin(), points.end(), x,
-                                [](int v, const Checkpoint& p) { return v < p.x; });
-  return after == points.begin() ? points.front() : *std::prev(after);
-}
-
-void TextView::WalkFrom(std::size_t line, Checkpoint start, const CellVisitor& visit) {
-  const std::size_t lineStart = buffer_.LineStart(line);
-  const std::size_t length = buffer_.LineEnd(line) - lineStart;
-  const auto remembered = checkpoints_.find(line);
-  std::vector<Checkpoint>* points =
-      remembered == checkpoints_.end() ? nullptr : &remembered->second;
-  std::size_t column = start.column;
-  int x = start.x;
-  std::u16string piece;
-  while (column < length) {
-    const std::size_t pieceEnd = std::min(length, column + kPiece);
-    // One unit more than the piece, to see a surrogate pair that straddles its end.
-    piece = buffer_.Text({lineStart + column, std::min(length, pieceEnd + 1) - column});
-    const std::size_t stop = pieceEnd - column;
-    std::size_t at = 0;
-    while (at < stop) {
-      Cell cell;
-      cell.column = column + at;
-      cell.x = x;
-      if (points && cell.column >= points->back().column + kCheckpointEvery)
-        points->push_back({cell.column, x});
-      const char16_t c = piece[at];
-      cell.units[0] = c;
-      if (IsHigh(c) && at + 1 < piece.size() && IsLow(piece[at + 1])) {
-        cell.length = 2;
-        cell.units[1] = piece[at + 1];
-        cell.width = PairWidth(c, piece[at + 1]);
-      } else if (c == u'\t') {
-        cell.kind = CellKind::Tab;
-        cell.width = (x / tabStop_ + 1) * tabStop_ - x;
-      } else if (IsPlaceholder(c)) {
-        cell.kind = CellKind::Placeholder;
-        cell.width = PlaceholderWidth(c);
-      } else {
-        cell.width = CharWidth(c);
-      }
-      if (!visit(cell)) return;
-      x += cell.width;
-      at += cell.length;
-    }
-    column += at;
-  }
-}
-
-void TextView::Walk(std::size_t line, std::size_t fromColumn, const CellVisitor& visit) {
-  WalkFrom(line, StartFor(line, fromColumn, 0), [&](const Cell& cell) {
-    if (cell.column + cell.length <= fromColumn) return true;
-    return visit(cell);
-  });
-}
-
-void TextView::WalkFromX(std::size_t line, int fromX, const CellVisitor& visit) {
-  WalkFrom(line, StartFor(line, std::nullopt, fromX), [&](const Cell& cell) {
-    if (cell.x + cell.width <= fromX) return true;
-    return visit(cell);
-  });
-}
-
-int TextView::X(std::size_t line, std::size_t column) {
-  const Checkpoint start = StartFor(line, column, 0);
-  int x = start.x;
-  WalkFrom(line, start, [&](const Cell& cell) {
-    if (cell.column >= column) {
-      x = cell.x;
-      return false;
-    }
-    x = cell.x + cell.width;
-    return true;
-  });
-  return x;
-}
-
-std::size_t TextView::ColumnAt(std::size_t line, int x) {
-  std::size_t column = buffer_.LineEnd(line) - buffer_.LineStart(line);
-  WalkFromX(line, x, [&](const Cell& cell) {
-    column = x < cell.x + cell.width / 2 ? cell.column : cell.column + cell.length;
-    return false;
-  });
-  return column;
-}
-
-void TextView::ForgetLayout(std::size_t line, std::size_t column) {
-  const auto found = checkpoints_.find(line);
-  if (found == checkpoints_.end()) return;
-  // A cell that starts before the edited column starts where it did, at the same x.
-  auto& points = found->second;
-  const auto from =
-      std::lower_bound(points.begin(), points.end(), column,
-                       [](const Checkpoint& p, std::size_t c) { return p.column < c; });
-  points.erase(from, points.end());
-  if (points.empty()) points.push_back({0, 0});
-}
-
-void TextView::ForgetAllLayout() { checkpoints_.clear(); }
-
-// ---- geometry -----------------------------------------------------------------------------
 
 RECT TextView::Client() const {
   RECT client{};
@@ -319,63 +110,105 @@ RECT TextView::Client() const {
 std::size_t TextView::VisibleLines() const {
   const RECT client = Client();
   const int height = client.bottom - client.top - 2 * kMarginY;
-  return static_cast<std::size_t>(std::max(1, height / lineHeight_));
+  return static_cast<std::size_t>(std::max(1, height / shaper_.LineHeight()));
 }
 
+text_view::ViewSize TextView::Size() const {
+  const RECT client = Client();
+  return {VisibleLines(), static_cast<double>(std::max<LONG>(
+                              0, client.right - client.left - 2 * kMarginX - kCaretWidth))};
+}
+
+int TextView::OriginX() const { return kMarginX - ClampToInt(scroll_.left); }
+
 int TextView::LineTop(std::size_t line) const {
-  const long long rows = static_cast<long long>(line) - static_cast<long long>(firstLine_);
-  return ClampToInt(kMarginY + rows * lineHeight_);
+  const long long rows = static_cast<long long>(line) - static_cast<long long>(scroll_.firstLine);
+  return ClampToInt(kMarginY + rows * shaper_.LineHeight());
 }
 
 std::size_t TextView::LineAtY(int y) const {
+  const int height = shaper_.LineHeight();
   const int offset = y - kMarginY;
-  const long long rows =
-      offset >= 0 ? offset / lineHeight_ : -((-offset + lineHeight_ - 1) / lineHeight_);
-  const long long line = static_cast<long long>(firstLine_) + rows;
-  const auto last = static_cast<long long>(buffer_.LineCount() - 1);
+  const long long rows = offset >= 0 ? offset / height : -((-offset + height - 1) / height);
+  const long long line = static_cast<long long>(scroll_.firstLine) + rows;
+  const auto last = static_cast<long long>(Buffer().LineCount() - 1);
   return static_cast<std::size_t>(std::clamp<long long>(line, 0, last));
 }
 
-void TextView::NoteWidth(int width) {
-  if (width <= widest_) return;
-  widest_ = width;
-  UpdateScrollBars();
+std::size_t TextView::OffsetAt(POINT point) {
+  return core_.OffsetAt(LineAtY(point.y), point.x - OriginX());
+}
+
+POINT TextView::CaretPoint() {
+  const std::size_t line = core_.Position(core_.Caret()).line;
+  return {ClampToInt(OriginX() + core_.CaretX().x), LineTop(line)};
+}
+
+RECT TextView::CharacterBox(std::size_t offset) {
+  const text::LineColumn at = core_.Position(std::min(offset, Buffer().Length()));
+  const text_view::PlacedStretch stretch = core_.Layouts().StretchAt(Buffer(), at.line, at.column);
+  const auto& layout = static_cast<const UniscribeLine&>(*stretch.layout);
+  const std::size_t column = at.column - stretch.column;
+  const std::size_t next = std::max(layout.NextCursor(column), column + 1);
+  // A composition stands before the character at its place.
+  const auto raw = [&](std::size_t position) {
+    return layout.PreEditLength() > 0 && position >= layout.PreEditStart()
+               ? position + layout.PreEditLength()
+               : position;
+  };
+  const auto spans = layout.RawSpans(raw(column), raw(next));
+  const int left = OriginX() + ClampToInt(stretch.x);
+  const int top = LineTop(at.line);
+  if (spans.empty()) return {left, top, left, top + shaper_.LineHeight()};
+  return {left + spans.front().first, top, left + spans.front().second, top + shaper_.LineHeight()};
 }
 
 void TextView::UpdateScrollBars() {
   if (!hwnd_) return;
   const RECT client = Client();
   const std::size_t visible = VisibleLines();
+  // Shown even when there is nothing to scroll, as the box's settings ask for the bars.
+  const ScrollBarState state{
+      ClampToInt(static_cast<long long>(Buffer().LineCount()) - 1),
+      static_cast<UINT>(std::min<std::size_t>(visible, INT_MAX / 2)),
+      ClampToInt(static_cast<long long>(scroll_.firstLine)),
+      ClampToInt(std::ceil(core_.Widest())) + 2 * kMarginX + kCaretWidth,
+      static_cast<UINT>(std::max<LONG>(1, client.right - client.left)),
+      ClampToInt(scroll_.left)};
+  // Each setting redraws its bar, which under Wine costs milliseconds: a key typed on a long
+  // line asks three times for the same bars.
+  if (bars_ && *bars_ == state) return;
+  bars_ = state;
   SCROLLINFO vertical{};
   vertical.cbSize = sizeof vertical;
-  // Shown even when there is nothing to scroll, as the box's settings ask for the bars.
   vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   vertical.nMin = 0;
-  vertical.nMax = ClampToInt(static_cast<long long>(buffer_.LineCount()) - 1);
-  vertical.nPage = static_cast<UINT>(std::min<std::size_t>(visible, INT_MAX / 2));
-  vertical.nPos = ClampToInt(static_cast<long long>(firstLine_));
+  vertical.nMax = state.lines;
+  vertical.nPage = state.linePage;
+  vertical.nPos = state.firstLine;
   ::SetScrollInfo(hwnd_, SB_VERT, &vertical, TRUE);
   SCROLLINFO horizontal{};
   horizontal.cbSize = sizeof horizontal;
   horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   horizontal.nMin = 0;
-  horizontal.nMax = widest_ + 2 * kMarginX + kCaretWidth;
-  horizontal.nPage = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
-  horizontal.nPos = scrollX_;
+  horizontal.nMax = state.width;
+  horizontal.nPage = state.widthPage;
+  horizontal.nPos = state.left;
   ::SetScrollInfo(hwnd_, SB_HORZ, &horizontal, TRUE);
 }
 
-void TextView::ScrollTo(std::size_t firstLine, int x) {
-  const std::size_t lines = buffer_.LineCount();
+void TextView::ScrollTo(std::size_t firstLine, double left) {
+  const std::size_t lines = Buffer().LineCount();
   const std::size_t visible = VisibleLines();
   const std::size_t lastFirst = lines > visible ? lines - visible : 0;
   firstLine = std::min(firstLine, lastFirst);
   const RECT client = Client();
-  const int content = widest_ + 2 * kMarginX + kCaretWidth;
-  x = std::clamp(x, 0, std::max(0, content - static_cast<int>(client.right - client.left)));
-  if (firstLine == firstLine_ && x == scrollX_) return;
-  firstLine_ = firstLine;
-  scrollX_ = x;
+  const int content = ClampToInt(std::ceil(core_.Widest())) + 2 * kMarginX + kCaretWidth;
+  left = std::clamp(std::floor(left), 0.0,
+                    static_cast<double>(std::max(0, content - static_cast<int>(client.right - client.left))));
+  const text_view::ScrollPlace place{firstLine, left};
+  if (place == scroll_) return;
+  scroll_ = place;
   UpdateScrollBars();
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   PlaceCaret();
@@ -383,34 +216,16 @@ void TextView::ScrollTo(std::size_t firstLine, int x) {
 
 void TextView::EnsureCaretVisible() {
   if (!hwnd_) return;
-  const text::LineColumn at = buffer_.Position(caret_);
-  const std::size_t visible = VisibleLines();
-  std::size_t first = firstLine_;
-  if (at.line < first) {
-    first = at.line;
-  } else if (at.line >= first + visible) {
-    first = at.line - visible + 1;
-  }
-  const int x = X(at.line, at.column);
-  NoteWidth(x);
-  const RECT client = Client();
-  const int room = static_cast<int>(client.right - client.left) - 2 * kMarginX - kCaretWidth;
-  int left = scrollX_;
-  if (x < left) {
-    left = x;
-  } else if (x > left + room) {
-    left = x - room;
-  }
-  ScrollTo(first, left);
+  const double widest = core_.Widest();
+  const text_view::ScrollPlace place = core_.ScrollToCaret(scroll_, Size());
+  if (core_.Widest() != widest) UpdateScrollBars();
+  ScrollTo(place.firstLine, place.left);
   PlaceCaret();
 }
 
-POINT TextView::CaretPoint() { return PointOf(caret_); }
-
 POINT TextView::PointOf(std::size_t offset) {
-  const text::LineColumn at = buffer_.Position(offset);
-  return {ClampToInt(static_cast<long long>(kMarginX) - scrollX_ + X(at.line, at.column)),
-          LineTop(at.line)};
+  const std::size_t at = std::min(offset, Buffer().Length());
+  return {ClampToInt(OriginX() + core_.XOf(at).x), LineTop(core_.Position(at).line)};
 }
 
 void TextView::PlaceCaret() {
@@ -418,15 +233,10 @@ void TextView::PlaceCaret() {
   if (!focused_ || !hwnd_) return;
   const POINT at = CaretPoint();
   ::SetCaretPos(at.x, at.y);
+  if (core_.PreEditState().Active()) PlaceCompositionWindow();
 }
 
-std::size_t TextView::OffsetAt(POINT point) {
-  const std::size_t line = LineAtY(point.y);
-  const std::size_t column = ColumnAt(line, point.x - (kMarginX - scrollX_));
-  return text_view::SnapToStop(buffer_, buffer_.LineStart(line) + column);
-}
-
-void TextView::ScrollToLine(std::size_t line) { ScrollTo(line, scrollX_); }
+void TextView::ScrollToLine(std::size_t line) { ScrollTo(line, scroll_.left); }
 
 void TextView::SetAccessibility(std::unique_ptr<TextViewAccessibility> accessibility) {
   accessibility_ = std::move(accessibility);
@@ -436,14 +246,10 @@ void TextView::SetAccessibility(std::unique_ptr<TextViewAccessibility> accessibi
 
 void TextView::Load(text::TextBuffer buffer) {
   HideBalloon();
-  buffer_ = std::move(buffer);
-  anchor_ = caret_ = 0;
-  wantedX_.reset();
-  breaks_.Forget();
-  ForgetAllLayout();
-  widest_ = 0;
-  firstLine_ = 0;
-  scrollX_ = 0;
+  CommitComposition();
+  core_.Load(std::move(buffer));
+  clauses_.clear();
+  scroll_ = {};
   UpdateScrollBars();
   if (!hwnd_) return;
   if (accessibility_) accessibility_->TextChanged();
@@ -453,23 +259,8 @@ void TextView::Load(text::TextBuffer buffer) {
                  reinterpret_cast<LPARAM>(hwnd_));
 }
 
-text::Range TextView::Selection() const {
-  const std::size_t start = std::min(anchor_, caret_);
-  return {start, std::max(anchor_, caret_) - start};
-}
-
-std::u16string TextView::SelectedText() const { return buffer_.Text(Selection()); }
-
-void TextView::SetSelectionQuietly(std::size_t anchor, std::size_t caret) {
-  const std::size_t length = buffer_.Length();
-  anchor_ = text_view::SnapToStop(buffer_, std::min(anchor, length));
-  caret_ = text_view::SnapToStop(buffer_, std::min(caret, length));
-}
-
 void TextView::Select(std::size_t anchor, std::size_t caret, Scroll scroll) {
-  buffer_.EndTypingRun();
-  wantedX_.reset();
-  SetSelectionQuietly(anchor, caret);
+  core_.Select(anchor, caret);
   if (!hwnd_) return;
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   if (scroll == Scroll::ToCaret) {
@@ -479,30 +270,20 @@ void TextView::Select(std::size_t anchor, std::size_t caret, Scroll scroll) {
   }
 }
 
-void TextView::MoveCaret(std::size_t to, bool extend) {
+void TextView::SelectionMoved() {
   HideBalloon();
-  buffer_.EndTypingRun();
-  SetSelectionQuietly(extend ? anchor_ : to, to);
+  if (!hwnd_) return;
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   EnsureCaretVisible();
 }
 
-text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
-  const text_view::ViewEdit edit =
-      breaks_.Replace(buffer_, text_view::WithinText(buffer_, range), text, kind);
-  if (edit.withinLine) {
-    ForgetLayout(edit.at.line, edit.at.column);
-  } else {
-    ForgetAllLayout();
-  }
-  return edit.placed;
-}
-
-void TextView::AfterEdit() {
+void TextView::AfterEdit(bool withinLine) {
+  // Long lines may have gone: the scroll range is measured again from the lines shown.
+  if (!withinLine) core_.ForgetWidths();
   if (!hwnd_) return;
   if (accessibility_) accessibility_->TextChanged();
   UpdateScrollBars();
-  ScrollTo(firstLine_, scrollX_);  // the document may have become shorter
+  ScrollTo(scroll_.firstLine, scroll_.left);  // the document may have become shorter
   ::InvalidateRect(hwnd_, nullptr, FALSE);
   EnsureCaretVisible();
   ::SendMessageW(::GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(hwnd_), EN_CHANGE),
@@ -511,48 +292,43 @@ void TextView::AfterEdit() {
 
 void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
   HideBalloon();
-  const text::Range placed = Edit(Selection(), text, kind);
-  SetSelectionQuietly(placed.End(), placed.End());
-  wantedX_.reset();
-  AfterEdit();
+  const std::size_t lines = Buffer().LineCount();
+  const bool oneLine = text.find_first_of(u"\r\n") == std::u16string_view::npos &&
+                       core_.Position(Selection().start).line ==
+                           core_.Position(Selection().End()).line;
+  core_.ReplaceSelection(text, kind);
+  AfterEdit(oneLine && Buffer().LineCount() == lines);
 }
 
-void TextView::AfterUndo(std::optional<text::Range> back) {
-  breaks_.Forget();
-  ForgetAllLayout();
-  const std::size_t start = back ? back->start : caret_;
-  const std::size_t end = back ? back->End() : caret_;
-  wantedX_.reset();
-  SetSelectionQuietly(start, end);
-  AfterEdit();
+void TextView::Erase(text_view::Erase erase) {
+  if (!core_.UserMayEdit()) return;
+  const text::Range range = core_.EraseRange(erase);
+  if (range.length == 0) return;
+  const text_view::ViewEdit edit = core_.Edit(range, u"", text::EditKind::Deletion);
+  core_.Place(edit.placed.start, edit.placed.start);
+  AfterEdit(edit.withinLine);
+}
+
+void TextView::Type(std::u16string_view text) {
+  if (!core_.UserMayEdit()) return;
+  ReplaceSelection(text, text::EditKind::Typing);
 }
 
 bool TextView::Undo() {
-  if (!buffer_.CanUndo()) return false;
-  AfterUndo(buffer_.Undo());
+  if (!core_.Undo()) return false;
+  AfterEdit(false);
   return true;
 }
 
 bool TextView::Redo() {
-  if (!buffer_.CanRedo()) return false;
-  AfterUndo(buffer_.Redo());
+  if (!core_.Redo()) return false;
+  AfterEdit(false);
   return true;
 }
 
-void TextView::Erase(std::size_t from, std::size_t to) {
-  if (Selection().length == 0) {
-    if (from >= to) return;
-    SetSelectionQuietly(from, to);
-  }
-  ReplaceSelection(u"", text::EditKind::Deletion);
-}
-
-void TextView::Type(std::u16string_view text) { ReplaceSelection(text, text::EditKind::Typing); }
-
-std::u16string_view TextView::LineBreak() { return breaks_.Of(buffer_); }
-
 void TextView::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
+  if (readOnly) CommitComposition();
+  core_.SetReadOnly(readOnly);
   if (!hwnd_) return;
   const LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
   ::SetWindowLongPtrW(hwnd_, GWL_STYLE, readOnly ? style | ES_READONLY : style & ~ES_READONLY);
@@ -574,7 +350,7 @@ void TextView::CopyToClipboard() {
 }
 
 void TextView::Cut() {
-  if (readOnly_) return;
+  if (!core_.UserMayEdit()) return;
   if (commands_.cut) {
     const auto cut = commands_.cut;
     cut();
@@ -595,7 +371,7 @@ void TextView::Copy() {
 }
 
 void TextView::Paste() {
-  if (readOnly_) return;
+  if (!core_.UserMayEdit()) return;
   if (commands_.paste) {
     const auto paste = commands_.paste;
     paste();
@@ -611,9 +387,10 @@ void TextView::Paste() {
 }
 
 void TextView::Clear() {
-  if (readOnly_ || Selection().length == 0) return;
+  if (!core_.UserMayEdit() || Selection().length == 0) return;
   ReplaceSelection(u"", text::EditKind::Command);
 }
+
 
 // ---- input --------------------------------------------------------------------------------
 
@@ -623,70 +400,42 @@ bool TextView::OnKeyDown(WPARAM key) {
   // Alt with a key is the window's; AltGr (Ctrl+Alt) types through WM_CHAR.
   if (KeyDown(VK_MENU)) return false;
   HideBalloon();
-  const text::Range selection = Selection();
-  const text::LineColumn at = buffer_.Position(caret_);
-  const std::size_t last = buffer_.LineCount() - 1;
-  std::optional<int> wanted = wantedX_;
-  const auto toLine = [&](std::size_t line) {
-    if (!wanted) wanted = X(at.line, at.column);
-    return buffer_.LineStart(line) + ColumnAt(line, *wanted);
-  };
   const std::size_t page = VisibleLines();
-  std::optional<std::size_t> to;
-  bool vertical = false;
+  std::optional<Move> move;
   switch (key) {
     case VK_LEFT:
-      if (ctrl) {
-        to = text_view::PreviousWordStart(buffer_, caret_);
-      } else {
-        to = selection.length > 0 && !shift ? selection.start
-                                            : text_view::PreviousStop(buffer_, caret_);
-      }
+      move = ctrl ? Move::WordLeft : Move::Left;
       break;
     case VK_RIGHT:
-      if (ctrl) {
-        to = text_view::NextWordStart(buffer_, caret_);
-      } else {
-        to =
-            selection.length > 0 && !shift ? selection.End() : text_view::NextStop(buffer_, caret_);
-      }
+      move = ctrl ? Move::WordRight : Move::Right;
       break;
     case VK_UP:
       if (ctrl) return false;
-      to = at.line > 0 ? toLine(at.line - 1) : 0;
-      vertical = true;
+      move = Move::Up;
       break;
     case VK_DOWN:
       if (ctrl) return false;
-      to = at.line < last ? toLine(at.line + 1) : buffer_.Length();
-      vertical = true;
+      move = Move::Down;
       break;
     case VK_HOME:
-      to = ctrl ? 0 : buffer_.LineStart(at.line);
+      move = ctrl ? Move::DocumentStart : Move::LineStart;
       break;
     case VK_END:
-      to = ctrl ? buffer_.Length() : buffer_.LineEnd(at.line);
+      move = ctrl ? Move::DocumentEnd : Move::LineEnd;
       break;
-    case VK_PRIOR: {
-      const std::size_t line = at.line > page ? at.line - page : 0;
-      ScrollTo(firstLine_ > page ? firstLine_ - page : 0, scrollX_);
-      to = line == at.line ? 0 : toLine(line);
-      vertical = true;
+    case VK_PRIOR:
+      ScrollTo(scroll_.firstLine > page ? scroll_.firstLine - page : 0, scroll_.left);
+      move = Move::PageUp;
       break;
-    }
-    case VK_NEXT: {
-      const std::size_t line = std::min(last, at.line + page);
-      ScrollTo(firstLine_ + page, scrollX_);
-      to = line == at.line ? buffer_.Length() : toLine(line);
-      vertical = true;
+    case VK_NEXT:
+      ScrollTo(scroll_.firstLine + page, scroll_.left);
+      move = Move::PageDown;
       break;
-    }
     case VK_DELETE:
       if (shift && !ctrl) {
         Cut();
-      } else if (!readOnly_) {
-        Erase(caret_, ctrl ? text_view::NextWordStart(buffer_, caret_)
-                           : text_view::NextStop(buffer_, caret_));
+      } else {
+        Erase(ctrl ? text_view::Erase::ToWordEnd : text_view::Erase::NextCluster);
       }
       return true;
     case VK_INSERT:
@@ -696,16 +445,15 @@ bool TextView::OnKeyDown(WPARAM key) {
     default:
       break;
   }
-  if (to) {
-    MoveCaret(*to, shift);
-    // Only Up and Down keep aiming at the x they started from; any other move starts afresh.
-    wantedX_ = vertical ? wanted : std::nullopt;
+  if (move) {
+    core_.Apply(*move, shift ? Extend::Yes : Extend::No, page);
+    SelectionMoved();
     return true;
   }
   if (!ctrl) return false;
   switch (key) {
     case 'A':
-      Select(0, buffer_.Length());
+      Select(0, Buffer().Length());
       return true;
     case 'C':
       Copy();
@@ -717,10 +465,10 @@ bool TextView::OnKeyDown(WPARAM key) {
       Paste();
       return true;
     case 'Z':
-      if (!readOnly_) shift ? Redo() : Undo();
+      if (core_.UserMayEdit()) shift ? Redo() : Undo();
       return true;
     case 'Y':
-      if (!readOnly_) Redo();
+      if (core_.UserMayEdit()) Redo();
       return true;
     default:
       return false;
@@ -729,19 +477,18 @@ bool TextView::OnKeyDown(WPARAM key) {
 
 void TextView::OnChar(wchar_t c) {
   HideBalloon();
-  if (readOnly_) return;
   switch (c) {
     case L'\b':
-      Erase(text_view::PreviousStop(buffer_, caret_), caret_);
+      Erase(text_view::Erase::PreviousCodePoint);
       return;
     case 0x7F:  // Ctrl+Backspace
-      Erase(text_view::PreviousWordStart(buffer_, caret_), caret_);
+      Erase(text_view::Erase::ToWordStart);
       return;
     case L'\t':
       Type(u"\t");
       return;
     case L'\r': {
-      const std::u16string lineBreak(LineBreak());
+      const std::u16string lineBreak(core_.LineBreak());
       Type(lineBreak);
       return;
     }
@@ -754,6 +501,58 @@ void TextView::OnChar(wchar_t c) {
   Type(std::u16string_view(&unit, 1));
 }
 
+void TextView::OnPress(LPARAM at, WPARAM keys, int clicks) {
+  HideBalloon();
+  // A click ends a composition where it stands: what was composed is typed, then the caret
+  // moves.
+  CommitComposition();
+  if (::GetFocus() != hwnd_) ::SetFocus(hwnd_);
+  ::SetCapture(hwnd_);
+  const POINT point = PointFromMessage(at);
+  dragAt_ = point;
+  if (clicks == 2) {
+    doubleClickTime_ = static_cast<DWORD>(::GetMessageTime());
+    doubleClickAt_ = point;
+  } else if (clicks == 1 && doubleClickTime_ != 0 &&
+             static_cast<DWORD>(::GetMessageTime()) - doubleClickTime_ <= ::GetDoubleClickTime() &&
+             std::abs(point.x - doubleClickAt_.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+             std::abs(point.y - doubleClickAt_.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
+    clicks = 3;
+    doubleClickTime_ = 0;
+  }
+  core_.Press(OffsetAt(point), clicks, (keys & MK_SHIFT) && clicks == 1 ? Extend::Yes : Extend::No);
+  SelectionMoved();
+}
+
+void TextView::OnDrag(POINT at) {
+  dragAt_ = at;
+  const RECT client = Client();
+  const text_view::AutoScroll scroll =
+      text_view::AutoScrollFor(at.x, at.y, client.right, client.bottom, shaper_.LineHeight());
+  if (scroll.Any()) {
+    ::SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollEvery, nullptr);
+  } else {
+    ::KillTimer(hwnd_, kAutoScrollTimer);
+  }
+  core_.DragTo(OffsetAt(at));
+  SelectionMoved();
+}
+
+void TextView::OnAutoScroll() {
+  if (!core_.Dragging() || ::GetCapture() != hwnd_) {
+    ::KillTimer(hwnd_, kAutoScrollTimer);
+    return;
+  }
+  const RECT client = Client();
+  const text_view::AutoScroll scroll = text_view::AutoScrollFor(
+      dragAt_.x, dragAt_.y, client.right, client.bottom, shaper_.LineHeight());
+  const long long first = static_cast<long long>(scroll_.firstLine) + scroll.lines;
+  ScrollTo(static_cast<std::size_t>(std::max(0LL, first)), scroll_.left + scroll.x);
+  core_.DragTo(OffsetAt(dragAt_));
+  ::InvalidateRect(hwnd_, nullptr, FALSE);
+  PlaceCaret();
+}
+
 void TextView::OnScroll(int bar, WORD request) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -761,7 +560,7 @@ void TextView::OnScroll(int bar, WORD request) {
   ::GetScrollInfo(hwnd_, bar, &info);
   if (bar == SB_VERT) {
     const auto page = static_cast<long long>(VisibleLines());
-    long long first = static_cast<long long>(firstLine_);
+    long long first = static_cast<long long>(scroll_.firstLine);
     switch (request) {
       case SB_LINEUP:
         first -= 1;
@@ -784,23 +583,23 @@ void TextView::OnScroll(int bar, WORD request) {
         first = 0;
         break;
       case SB_BOTTOM:
-        first = static_cast<long long>(buffer_.LineCount());
+        first = static_cast<long long>(Buffer().LineCount());
         break;
       default:
         return;
     }
-    ScrollTo(static_cast<std::size_t>(std::max(0LL, first)), scrollX_);
+    ScrollTo(static_cast<std::size_t>(std::max(0LL, first)), scroll_.left);
     return;
   }
   const RECT client = Client();
   const int page = std::max<int>(1, client.right - client.left);
-  int x = scrollX_;
+  int x = ClampToInt(scroll_.left);
   switch (request) {
     case SB_LINELEFT:
-      x -= 2 * averageWidth_;
+      x -= 2 * shaper_.AverageWidth();
       break;
     case SB_LINERIGHT:
-      x += 2 * averageWidth_;
+      x += 2 * shaper_.AverageWidth();
       break;
     case SB_PAGELEFT:
       x -= page;
@@ -821,7 +620,7 @@ void TextView::OnScroll(int bar, WORD request) {
     default:
       return;
   }
-  ScrollTo(firstLine_, x);
+  ScrollTo(scroll_.firstLine, x);
 }
 
 void TextView::OnWheel(int delta) {
@@ -833,162 +632,62 @@ void TextView::OnWheel(int delta) {
   const int lines = wheelRest_ * static_cast<int>(perNotch) / WHEEL_DELTA;
   if (lines == 0) return;
   wheelRest_ -= lines * WHEEL_DELTA / static_cast<int>(perNotch);
-  const long long first = static_cast<long long>(firstLine_) - lines;
-  ScrollTo(static_cast<std::size_t>(std::max(0LL, first)), scrollX_);
+  const long long first = static_cast<long long>(scroll_.firstLine) - lines;
+  ScrollTo(static_cast<std::size_t>(std::max(0LL, first)), scroll_.left);
 }
+
 
 void TextView::OnContextMenu(LPARAM at) {
   HideBalloon();
+  CommitComposition();
   if (::GetFocus() != hwnd_) ::SetFocus(hwnd_);
-  POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  POINT point = PointFromMessage(at);
   if (at == -1) {
     // From the keyboard: at the caret.
     point = CaretPoint();
-    point.y += lineHeight_;
+    point.y += shaper_.LineHeight();
     ::ClientToScreen(hwnd_, &point);
   }
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return;
-  const bool selected = Selection().length > 0;
-  const auto add = [menu](UINT id, const wchar_t* label, bool enabled) {
-    ::AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, label);
-  };
-  add(kUndo, L"&Undo", !readOnly_ && buffer_.CanUndo());
-  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kCut, L"Cu&t", !readOnly_ && selected);
-  add(kCopy, L"&Copy", selected);
-  add(kPaste, L"&Paste", !readOnly_);
-  add(kDelete, L"&Delete", !readOnly_ && selected);
-  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  add(kSelectAll, L"Select &All", buffer_.Length() > 0);
+  const std::vector<text_view::MenuItem> items = core_.Menu();
+  for (const text_view::MenuItem& item : items) {
+    if (item.separatorBefore) ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    const std::wstring label(item.label.begin(), item.label.end());
+    ::AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                  static_cast<UINT_PTR>(item.command) + 1, label.c_str());
+  }
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, hwnd_, nullptr));
   ::DestroyMenu(menu);
-  switch (chosen) {
-    case kUndo:
-      if (!readOnly_) Undo();
+  for (const text_view::MenuItem& item : items) {
+    if (chosen == static_cast<UINT>(item.command) + 1 && item.enabled) Run(item.command);
+  }
+}
+
+void TextView::Run(text_view::Command command) {
+  switch (command) {
+    case text_view::Command::Undo:
+      if (core_.UserMayEdit()) Undo();
       break;
-    case kCut:
+    case text_view::Command::Redo:
+      if (core_.UserMayEdit()) Redo();
+      break;
+    case text_view::Command::Cut:
       Cut();
       break;
-    case kCopy:
+    case text_view::Command::Copy:
       Copy();
       break;
-    case kPaste:
+    case text_view::Command::Paste:
       Paste();
       break;
-    case kDelete:
+    case text_view::Command::Delete:
       Clear();
       break;
-    case kSelectAll:
-      Select(0, buffer_.Length());
+    case text_view::Command::SelectAll:
+      Select(0, Buffer().Length());
       break;
-    default:
-      break;
-  }
-}
-
-// ---- painting -----------------------------------------------------------------------------
-
-void TextView::Paint(HDC dc, const RECT& area) {
-  // The parent decides the colours, as it does for the edit control: a read-only box asks as
-  // a static control does.
-  auto brush = reinterpret_cast<HBRUSH>(
-      ::SendMessageW(::GetParent(hwnd_), readOnly_ ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
-  if (!brush) brush = ::GetSysColorBrush(readOnly_ ? COLOR_BTNFACE : COLOR_WINDOW);
-  ::FillRect(dc, &area, brush);
-  ::SelectObject(dc, font_);
-  ::SetBkMode(dc, TRANSPARENT);
-  const std::size_t lines = buffer_.LineCount();
-  for (std::size_t line = firstLine_; line < lines; ++line) {
-    const int top = LineTop(line);
-    if (top >= area.bottom) break;
-    if (top + lineHeight_ <= area.top) continue;
-    PaintLine(dc, line, top, area);
-  }
-}
-
-void TextView::PaintLine(HDC dc, std::size_t line, int top, const RECT& area) {
-  const int originX = kMarginX - scrollX_;
-  const int left = static_cast<int>(area.left) - originX;
-  const int right = static_cast<int>(area.right) - originX;
-  const std::size_t lineStart = buffer_.LineStart(line);
-  const std::size_t lineEnd = buffer_.LineEnd(line);
-  const text::Range selection = Selection();
-  std::size_t selectedFrom = 0;
-  std::size_t selectedTo = 0;
-  if (selection.length > 0 && selection.start <= lineEnd && selection.End() > lineStart) {
-    selectedFrom = std::max(selection.start, lineStart) - lineStart;
-    selectedTo = std::min(selection.End(), lineEnd) - lineStart;
-  }
-  const COLORREF textColour = ::GetTextColor(dc);
-  const COLORREF selectedColour = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
-  HBRUSH highlight = ::GetSysColorBrush(COLOR_HIGHLIGHT);
-
-  std::wstring run;
-  std::vector<INT> advances;
-  int runX = 0;
-  bool runSelected = false;
-  const auto flush = [&] {
-    if (run.empty()) return;
-    ::SetTextColor(dc, runSelected ? selectedColour : textColour);
-    ::ExtTextOutW(dc, originX + runX, top, 0, nullptr, run.data(), static_cast<UINT>(run.size()),
-                  advances.data());
-    run.clear();
-    advances.clear();
-  };
-  int endX = 0;
-  WalkFromX(line, left, [&](const Cell& cell) {
-    if (cell.x > right) return false;
-    const bool selected = cell.column >= selectedFrom && cell.column < selectedTo;
-    if (selected) {
-      const RECT box{originX + cell.x, top, originX + cell.x + cell.width, top + lineHeight_};
-      ::FillRect(dc, &box, highlight);
-    }
-    if (cell.kind == CellKind::Text) {
-      if (!run.empty() && selected != runSelected) flush();
-      if (run.empty()) {
-        runX = cell.x;
-        runSelected = selected;
-      }
-      run.push_back(static_cast<wchar_t>(cell.units[0]));
-      advances.push_back(cell.width);
-      if (cell.length == 2) {
-        run.push_back(static_cast<wchar_t>(cell.units[1]));
-        advances.push_back(0);
-      }
-    } else {
-      flush();
-      if (cell.kind == CellKind::Placeholder) {
-        const COLORREF colour = selected ? selectedColour : ::GetSysColor(COLOR_GRAYTEXT);
-        RECT box{originX + cell.x + 1, top + 1, originX + cell.x + cell.width - 1,
-                 top + lineHeight_ - 1};
-        HBRUSH frame = ::CreateSolidBrush(colour);
-        ::FrameRect(dc, &box, frame);
-        ::DeleteObject(frame);
-        std::wstring label = PlaceholderLabel(cell.units[0]);
-        ::SelectObject(dc, smallFont_);
-        ::SetTextColor(dc, colour);
-        ::DrawTextW(dc, label.data(), static_cast<int>(label.size()), &box,
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        ::SelectObject(dc, font_);
-      }
-    }
-    endX = cell.x + cell.width;
-    return true;
-  });
-  flush();
-  ::SetTextColor(dc, textColour);
-  NoteWidth(endX);
-  // A selected line break shows as a space's width past the line's end.
-  if (selection.length > 0 && selection.start <= lineEnd && selection.End() > lineEnd &&
-      line + 1 < buffer_.LineCount()) {
-    const int x = originX + X(line, lineEnd - lineStart);
-    if (x < area.right) {
-      const RECT box{x, top, x + CharWidth(u' '), top + lineHeight_};
-      ::FillRect(dc, &box, highlight);
-    }
   }
 }
 
@@ -1021,7 +720,7 @@ LRESULT TextView::ShowBalloon(LPARAM record) {
   ::SendMessageW(balloon_, TTM_SETTITLEW, static_cast<WPARAM>(tip->ttiIcon),
                  reinterpret_cast<LPARAM>(tip->pszTitle ? tip->pszTitle : L""));
   POINT at = CaretPoint();
-  at.y += lineHeight_;
+  at.y += shaper_.LineHeight();
   ::ClientToScreen(hwnd_, &at);
   ::SendMessageW(balloon_, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
   ::SendMessageW(balloon_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
@@ -1049,7 +748,7 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(lParam)) ::InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
+      return reinterpret_cast<LRESULT>(shaper_.Font());
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -1078,17 +777,18 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE:
       UpdateScrollBars();
-      ScrollTo(firstLine_, scrollX_);
+      ScrollTo(scroll_.firstLine, scroll_.left);
       ::InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
     case WM_SETFOCUS:
       focused_ = true;
-      ::CreateCaret(hwnd_, nullptr, kCaretWidth, lineHeight_);
+      ::CreateCaret(hwnd_, nullptr, kCaretWidth, shaper_.LineHeight());
       PlaceCaret();
       ::ShowCaret(hwnd_);
       if (accessibility_) accessibility_->FocusGained();
       return 0;
     case WM_KILLFOCUS:
+      CommitComposition();
       focused_ = false;
       HideBalloon();
       ::DestroyCaret();
@@ -1099,7 +799,7 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* key = reinterpret_cast<const MSG*>(lParam);
       const bool tab = key && key->message == WM_KEYDOWN && key->wParam == VK_TAB;
       LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-      if (!readOnly_ || !tab) code |= DLGC_WANTALLKEYS;
+      if (!core_.ReadOnly() || !tab) code |= DLGC_WANTALLKEYS;
       return code;
     }
     case WM_KEYDOWN:
@@ -1108,52 +808,23 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       OnChar(static_cast<wchar_t>(wParam));
       return 0;
-    case WM_LBUTTONDOWN: {
-      HideBalloon();
-      if (::GetFocus() != hwnd_) ::SetFocus(hwnd_);
-      ::SetCapture(hwnd_);
-      selectingByMouse_ = true;
-      selectingWords_ = false;
-      wantedX_.reset();
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      MoveCaret(OffsetAt(at), (wParam & MK_SHIFT) != 0);
+    case WM_LBUTTONDOWN:
+      OnPress(lParam, wParam, 1);
       return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      clickedWord_ = text_view::WordAt(buffer_, OffsetAt(at));
-      ::SetCapture(hwnd_);
-      selectingByMouse_ = true;
-      selectingWords_ = true;
-      Select(clickedWord_.start, clickedWord_.End());
+    case WM_LBUTTONDBLCLK:
+      OnPress(lParam, wParam, 2);
       return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!selectingByMouse_ || !(wParam & MK_LBUTTON)) return 0;
-      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      const std::size_t offset = OffsetAt(at);
-      if (!selectingWords_) {
-        MoveCaret(offset, true);
-        return 0;
-      }
-      const text::Range word = text_view::WordAt(buffer_, offset);
-      if (offset < clickedWord_.start) {
-        SetSelectionQuietly(clickedWord_.End(), word.start);
-      } else {
-        SetSelectionQuietly(clickedWord_.start, std::max(word.End(), clickedWord_.End()));
-      }
-      ::InvalidateRect(hwnd_, nullptr, FALSE);
-      EnsureCaretVisible();
+    case WM_MOUSEMOVE:
+      if (core_.Dragging() && (wParam & MK_LBUTTON)) OnDrag(PointFromMessage(lParam));
       return 0;
-    }
     case WM_LBUTTONUP:
       if (::GetCapture() == hwnd_) ::ReleaseCapture();
-      selectingByMouse_ = false;
-      selectingWords_ = false;
+      core_.Release();
+      ::KillTimer(hwnd_, kAutoScrollTimer);
       return 0;
     case WM_CAPTURECHANGED:
-      selectingByMouse_ = false;
-      selectingWords_ = false;
+      core_.Release();
+      ::KillTimer(hwnd_, kAutoScrollTimer);
       return 0;
     case WM_MOUSEWHEEL:
       OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
@@ -1169,6 +840,21 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kBalloonTimer) HideBalloon();
+      if (wParam == kAutoScrollTimer) OnAutoScroll();
+      return 0;
+
+    // The input method: the composition inline, at the caret.
+    case WM_IME_SETCONTEXT:
+      // Its own composition window stays hidden: the view shows the composition.
+      return ::DefWindowProcW(hwnd_, message, wParam, lParam & ~ISC_SHOWUICOMPOSITIONWINDOW);
+    case WM_IME_STARTCOMPOSITION:
+      PlaceCompositionWindow();
+      return 0;
+    case WM_IME_COMPOSITION:
+      if (OnComposition(lParam)) return 0;
+      break;
+    case WM_IME_ENDCOMPOSITION:
+      EndComposition();
       return 0;
     case WM_GETOBJECT:
       if (accessibility_) {
@@ -1178,13 +864,13 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
     // What other code and other programs read and drive a text box with.
     case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(buffer_.Length());
+      return static_cast<LRESULT>(Buffer().Length());
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
       auto* out = reinterpret_cast<wchar_t*>(lParam);
-      const std::size_t count = std::min<std::size_t>(wParam - 1, buffer_.Length());
+      const std::size_t count = std::min<std::size_t>(wParam - 1, Buffer().Length());
       std::size_t written = 0;
-      buffer_.Read({0, count}, [&](std::u16string_view chunk) {
+      Buffer().Read({0, count}, [&](std::u16string_view chunk) {
         std::copy(chunk.begin(), chunk.end(), out + written);
         written += chunk.size();
         return true;
@@ -1210,9 +896,9 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto start = static_cast<INT>(wParam);
       const auto end = static_cast<INT>(lParam);
       if (start < 0) {
-        Select(caret_, caret_, Scroll::Stay);  // deselects, the caret stays
+        Select(core_.Caret(), core_.Caret(), Scroll::Stay);  // deselects, the caret stays
       } else if (end < 0) {
-        Select(static_cast<std::size_t>(start), buffer_.Length(), Scroll::Stay);
+        Select(static_cast<std::size_t>(start), Buffer().Length(), Scroll::Stay);
       } else {
         Select(static_cast<std::size_t>(start), static_cast<std::size_t>(end), Scroll::Stay);
       }
@@ -1228,19 +914,19 @@ LRESULT TextView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       EnsureCaretVisible();
       return 0;
     case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(buffer_.LineCount());
+      return static_cast<LRESULT>(Buffer().LineCount());
     case EM_GETFIRSTVISIBLELINE:
-      return static_cast<LRESULT>(firstLine_);
+      return static_cast<LRESULT>(scroll_.firstLine);
     case EM_SETREADONLY:
       SetReadOnly(wParam != 0);
       return TRUE;
     case EM_CANUNDO:
-      return buffer_.CanUndo();
+      return Buffer().CanUndo();
     case EM_UNDO:
     case WM_UNDO:
       return Undo();
     case EM_EMPTYUNDOBUFFER:
-      buffer_.ClearHistory();
+      core_.MutableBuffer().ClearHistory();
       return 0;
     case EM_SETLIMITTEXT:
       return 0;  // no limit below the engine's own

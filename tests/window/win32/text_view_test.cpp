@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <imm.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 #include "keys.h"
 #include "test_app.h"
 #include "text/text_buffer.h"
+#include "text_view_cases.h"
 #include "win32/test_access.h"
+#include "win32/text_view.h"
 #include "window/clipboard.h"
 #include "window/controls.h"
 #include "window/window_messages.h"
@@ -370,6 +373,208 @@ TEST_F(ViewFixture, BalloonTipShowsAtTheCaretUntilTheUserTypes) {
   ASSERT_NE(shown, nullptr);
   Type(u"!");
   EXPECT_EQ(shownTip(), nullptr);
+}
+
+TEST_F(ViewFixture, TheSidewaysRangeShrinksOnceLongLinesAreGone) {
+  const std::u16string line(3'000, u'w');
+  Make(RunOnBoxOptions(), u"short\r\n" + line);
+  Key(VK_END, {VK_CONTROL});
+  const int wide = Bar(view, SB_HORZ).nMax;
+  Key(VK_HOME, {VK_CONTROL});
+  Key(VK_END, {VK_CONTROL, VK_SHIFT});
+  Key(VK_DELETE);  // the long line with the break before it
+  Key(VK_END);
+  UpdateWindow(view);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(win::Text(box), u"");
+  EXPECT_LT(Bar(view, SB_HORZ).nMax, wide / 10);
+}
+
+TEST_F(ViewFixture, ADragHeldBelowTheViewKeepsScrolling) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"line\r\n";
+  Make(RunOnBoxOptions(), text);
+  RECT client{};
+  GetClientRect(view, &client);
+  Mouse(WM_LBUTTONDOWN, 5, 2, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, 5, client.bottom + 5, MK_LBUTTON);  // then held still
+  const LRESULT first = SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_TRUE(ostiv::test::DeliverUntil(
+      [&] { return SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0) >= first + 5; }));
+  Mouse(WM_LBUTTONUP, 5, client.bottom + 5, 0);
+  EXPECT_GT(Sel().length, 5u * 6) << "the selection follows the scrolling";
+  const LRESULT stopped = SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0);
+  Sleep(200);
+  win::ProcessPendingEvents(TestApp());
+  EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), stopped) << "and stops on release";
+}
+
+// The key and mouse table every view runs, under Wine with its Uniscribe.
+TEST_F(ViewFixture, SharedKeyAndMouseCases) {
+  using text_view_cases::Act;
+  Make(RunOnBoxOptions(), u"");
+  win::win32::TextView* core = win::win32::TextViewOf(view);
+  ASSERT_NE(core, nullptr);
+  const auto click = [&](std::size_t at, bool rightHalf, WPARAM keys, int presses) {
+    const RECT box = core->CharacterBox(at);
+    const int quarter = std::max<int>(1, (box.right - box.left) / 4);
+    const int x = rightHalf ? box.right - quarter : box.left + quarter;
+    const int y = (box.top + box.bottom) / 2;
+    for (int press = 1; press <= presses; ++press) {
+      Mouse(press == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, x, y, keys | MK_LBUTTON);
+      Mouse(WM_LBUTTONUP, x, y, keys);
+    }
+  };
+  for (const text_view_cases::Case& row : text_view_cases::kCases) {
+    SCOPED_TRACE(row.name);
+    win::SetText(box, row.text);
+    for (const text_view_cases::Step& step : row.steps) {
+      for (int time = 0; time < step.times; ++time) {
+        switch (step.act) {
+          case Act::None:
+            break;
+          case Act::Home:
+            Key(VK_HOME);
+            break;
+          case Act::End:
+            Key(VK_END);
+            break;
+          case Act::Left:
+            Key(VK_LEFT);
+            break;
+          case Act::Right:
+            Key(VK_RIGHT);
+            break;
+          case Act::ShiftLeft:
+            Key(VK_LEFT, {VK_SHIFT});
+            break;
+          case Act::ShiftRight:
+            Key(VK_RIGHT, {VK_SHIFT});
+            break;
+          case Act::CtrlLeft:
+            Key(VK_LEFT, {VK_CONTROL});
+            break;
+          case Act::CtrlRight:
+            Key(VK_RIGHT, {VK_CONTROL});
+            break;
+          case Act::Delete:
+            Key(VK_DELETE);
+            break;
+          case Act::Backspace:
+            Key(VK_BACK);
+            break;
+          case Act::ClickLeftHalf:
+            click(step.at, false, 0, 1);
+            break;
+          case Act::ClickRightHalf:
+            click(step.at, true, 0, 1);
+            break;
+          case Act::ShiftClickRightHalf: {
+            HeldKeys shift({VK_SHIFT});
+            click(step.at, true, MK_SHIFT, 1);
+            break;
+          }
+          case Act::DoubleClick:
+            click(step.at, false, 0, 2);
+            break;
+          case Act::TripleClick:
+            click(step.at, false, 0, 3);
+            break;
+        }
+      }
+    }
+    EXPECT_EQ(core->Anchor(), row.anchor);
+    EXPECT_EQ(core->Caret(), row.caret);
+    EXPECT_EQ(win::SelectedText(box), row.selected);
+    EXPECT_EQ(win::Text(box), row.after.empty() ? row.text : row.after);
+  }
+}
+
+// The input method as Wine's own runs it: compositions set through the input context reach the
+// view as the IME messages.
+struct ImeFixture : ViewFixture {
+  HIMC context = nullptr;
+  win::win32::TextView* core = nullptr;
+
+  void Start(std::u16string_view text, std::size_t caret, bool locked = false) {
+    win::TextBoxOptions options = RunOnBoxOptions();
+    options.locked = locked;
+    Make(options, text);
+    core = win::win32::TextViewOf(view);
+    win::SetSelection(box, {caret, 0});
+    context = ImmGetContext(view);
+    ASSERT_NE(context, nullptr);
+  }
+  ~ImeFixture() override {
+    if (context) ImmReleaseContext(view, context);
+  }
+  void Compose(const wchar_t* text) {
+    ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(text),
+                                         static_cast<DWORD>(wcslen(text) * sizeof(wchar_t)),
+                                         nullptr, 0));
+    win::ProcessPendingEvents(TestApp());
+  }
+  void Complete() {
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    win::ProcessPendingEvents(TestApp());
+  }
+  int CaretX() const {
+    POINT at{};
+    GetCaretPos(&at);
+    return at.x;
+  }
+};
+
+TEST_F(ImeFixture, CompositionShowsInlineAtTheCaretUntilItIsCommitted) {
+  Start(u"ab", 1);
+  const int before = CaretX();
+  Compose(L"\u304B\u306A");
+  EXPECT_EQ(core->Composition().text, u"\u304B\u306A");
+  // Wine's input method takes new clause attributes (SCS_CHANGEATTR) but reports every unit
+  // as input still: only that kind of clause can be seen here.
+  EXPECT_EQ(core->Clauses(), (std::vector<BYTE>{ATTR_INPUT, ATTR_INPUT}));
+  EXPECT_EQ(win::Text(box), u"ab") << "nothing typed while composing";
+  EXPECT_GT(CaretX(), before) << "the caret at the composition's cursor, past its text";
+  const RECT b = core->CharacterBox(1);
+  EXPECT_GT(b.left, before) << "the rest of the line makes room for the composition";
+
+  // The input method's windows follow the caret.
+  POINT caret{};
+  GetCaretPos(&caret);
+  COMPOSITIONFORM composition{};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &composition));
+  EXPECT_EQ(composition.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(composition.ptCurrentPos.y, caret.y);
+  CANDIDATEFORM candidates{};
+  ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidates));
+  EXPECT_EQ(candidates.ptCurrentPos.x, caret.x);
+  EXPECT_EQ(candidates.ptCurrentPos.y, caret.y + LineHeight());
+
+  Complete();
+  EXPECT_FALSE(core->Composition().Active());
+  EXPECT_EQ(win::Text(box), u"a\u304B\u306Ab");
+  EXPECT_EQ(Sel(), (win::TextRange{3, 0}));
+  Key('Z', {VK_CONTROL});
+  EXPECT_EQ(win::Text(box), u"ab") << "what was composed is undone as typing";
+}
+
+TEST_F(ImeFixture, AClickCommitsTheCompositionWhereItStoodThenMovesTheCaret) {
+  Start(u"abc", 1);
+  Compose(L"\u304B");
+  const RECT end = core->CharacterBox(2);  // "c", after the composition
+  Mouse(WM_LBUTTONDOWN, end.right + 1, (end.top + end.bottom) / 2, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, end.right + 1, (end.top + end.bottom) / 2, 0);
+  EXPECT_FALSE(core->Composition().Active());
+  EXPECT_EQ(win::Text(box), u"a\u304Bbc");
+  EXPECT_EQ(Sel(), (win::TextRange{4, 0})) << "the click lands at the end, past the committed text";
+}
+
+TEST_F(ImeFixture, AReadOnlyViewTakesNoComposition) {
+  Start(u"ab", 1, true);
+  Compose(L"\u304B");
+  EXPECT_FALSE(core->Composition().Active());
+  Complete();
+  EXPECT_EQ(win::Text(box), u"ab");
 }
 
 }  // namespace

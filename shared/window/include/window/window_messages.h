@@ -5,17 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(_WIN32)
-// The message and icon numbers come from the platform's headers, where they are macros.
-// commctrl.h uses the types windows.h declares, so windows.h comes first, in a block of its own.
-#include <windows.h>
-
-#include <commctrl.h>
-#else
 // The platform's message and icon numbers, at the global scope where its headers put them, so
-// that callers name them alike on every system.
+// that callers name them alike on every system. Where the platform's headers came first they
+// are its macros, with these values, and the constants are not declared; where they come after,
+// their macros take over the names from there on.
+#ifndef EM_SHOWBALLOONTIP
 inline constexpr std::uint32_t EM_SHOWBALLOONTIP = 0x1503;
-
+#endif
+#ifndef TTI_NONE
 inline constexpr std::int32_t TTI_NONE = 0;
 inline constexpr std::int32_t TTI_INFO = 1;
 inline constexpr std::int32_t TTI_WARNING = 2;

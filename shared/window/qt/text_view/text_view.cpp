@@ -29,6 +29,8 @@ constexpr qreal kMargin = 4;
 constexpr qreal kCaretWidth = 1;
 // Input methods see this much of the caret's line on either side.
 constexpr std::size_t kSurrounding = 1024;
+// How often a drag-select held outside the view scrolls it.
+constexpr int kAutoScrollMs = 50;
 
 QString ToQ(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -48,20 +50,9 @@ bool IsTypedText(const QString& text) {
                      [](QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7F; });
 }
 
-enum class Move {
-  NextChar,
-  PreviousChar,
-  NextWord,
-  PreviousWord,
-  NextLine,
-  PreviousLine,
-  LineStart,
-  LineEnd,
-  DocumentStart,
-  DocumentEnd,
-  NextPage,
-  PreviousPage
-};
+using ::win::text_view::Erase;
+using ::win::text_view::Move;
+using ::win::text_view::ViewEdit;
 
 struct KeyMove {
   QKeySequence::StandardKey move;
@@ -69,19 +60,21 @@ struct KeyMove {
   Move what;
 };
 
+// Left and Right as the keys' own sides: the core turns them back in a right-to-left line, as
+// the toolkit's plain-text box does.
 constexpr KeyMove kKeyMoves[] = {
-    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Move::NextChar},
-    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Move::PreviousChar},
-    {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Move::NextWord},
-    {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Move::PreviousWord},
-    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::NextLine},
-    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Move::PreviousLine},
+    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Move::Right},
+    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Move::Left},
+    {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Move::WordRight},
+    {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Move::WordLeft},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::Down},
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Move::Up},
     {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::LineStart},
     {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::LineEnd},
     {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Move::DocumentStart},
     {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Move::DocumentEnd},
-    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::NextPage},
-    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::PreviousPage},
+    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::PageDown},
+    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::PageUp},
 };
 
 constexpr QKeySequence::StandardKey kEditKeys[] = {
@@ -119,7 +112,7 @@ bool TypesText(const QKeyEvent* event) {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), runs_(font()) {
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent), shaper_(font()), core_(shaper_) {
   RegisterTextViewAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -135,114 +128,93 @@ TextView::~TextView() = default;
 
 void TextView::Load(text::TextBuffer buffer) {
   KeepPrimarySelectionText();
-  const TextChangeNote note(buffer_);
-  const std::size_t removed = buffer_.Length();
-  buffer_ = std::move(buffer);
-  anchor_ = caret_ = 0;
-  wantedX_.reset();
-  breaks_.Forget();
-  runs_.ForgetAll();
-  widest_ = 0;
-  preEdit_.clear();
+  const TextChangeNote note(Buffer());
+  const std::size_t removed = Buffer().Length();
+  core_.Load(std::move(buffer));
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
-  note.Announce(this, 0, removed, buffer_.Length());
+  note.Announce(this, 0, removed, Buffer().Length());
   Changed();
   SelectionMoved(true);
 }
 
 void TextView::SetText(std::u16string_view text) { Load(text::TextBuffer(text)); }
 
-text::Range TextView::Selection() const {
-  const std::size_t start = std::min(anchor_, caret_);
-  return {start, std::max(anchor_, caret_) - start};
-}
+text::Range TextView::Selection() const { return core_.Selection(); }
 
-std::u16string TextView::SelectedText() const { return buffer_.Text(Selection()); }
+std::u16string TextView::SelectedText() const { return core_.SelectedText(); }
+
+QString TextView::PreEdit() const { return ToQ(core_.PreEditState().text); }
 
 void TextView::Select(std::size_t anchor, std::size_t caret) {
-  buffer_.EndTypingRun();
-  wantedX_.reset();
-  SetSelectionQuietly(anchor, caret);
+  if (anchor == caret) KeepPrimarySelectionText();
+  core_.Select(anchor, caret);
   SelectionMoved(true);
 }
 
 void TextView::SetSelectionQuietly(std::size_t anchor, std::size_t caret) {
-  anchor = SnapToStop(buffer_, anchor);
-  caret = SnapToStop(buffer_, caret);
   if (anchor == caret) KeepPrimarySelectionText();
-  anchor_ = anchor;
-  caret_ = caret;
+  core_.Place(anchor, caret);
 }
 
 void TextView::MoveCaret(std::size_t to, Extend extend) {
-  buffer_.EndTypingRun();
-  SetSelectionQuietly(extend == Extend::Yes ? anchor_ : to, to);
-  SelectionMoved(true);
+  Select(extend == Extend::Yes ? Anchor() : to, to);
 }
 
 void TextView::ReplaceSelection(std::u16string_view text, text::EditKind kind) {
   const text::Range placed = Edit(Selection(), text, kind);
   SetSelectionQuietly(placed.End(), placed.End());
-  wantedX_.reset();
   Changed();
   SelectionMoved(true);
 }
 
 text::Range TextView::Edit(text::Range range, std::u16string_view text, text::EditKind kind) {
   KeepPrimarySelectionText();
-  range = ::win::text_view::WithinText(buffer_, range);
-  const TextChangeNote note(buffer_);
-  const std::size_t lengthBefore = buffer_.Length();
-
-  const ::win::text_view::ViewEdit edit = breaks_.Replace(buffer_, range, text, kind);
-  if (edit.withinLine) {
-    runs_.Forget(edit.at.line, edit.at.column);
-  } else {
-    runs_.ForgetAll();
+  range = ::win::text_view::WithinText(Buffer(), range);
+  const TextChangeNote note(Buffer());
+  const std::size_t lengthBefore = Buffer().Length();
+  const ViewEdit edit = core_.Edit(range, text, kind);
+  if (!edit.withinLine) {
+    // Long lines may have gone: the scroll range is measured again from the lines shown.
+    core_.ForgetWidths();
   }
-  note.Announce(this, edit.placed.start, lengthBefore + edit.placed.length - buffer_.Length(),
+  note.Announce(this, edit.placed.start, lengthBefore + edit.placed.length - Buffer().Length(),
                 edit.placed.length);
   return edit.placed;
 }
 
 bool TextView::Undo() {
-  if (!buffer_.CanUndo()) return false;
+  if (!Buffer().CanUndo()) return false;
   KeepPrimarySelectionText();
-  const TextChangeNote note(buffer_);
-  const std::optional<text::Range> back = buffer_.Undo();
+  const TextChangeNote note(Buffer());
+  core_.Undo();
   note.AnnounceStep(this);
-  AfterUndo(back);
+  AfterUndo();
   return true;
 }
 
 bool TextView::Redo() {
-  if (!buffer_.CanRedo()) return false;
+  if (!Buffer().CanRedo()) return false;
   KeepPrimarySelectionText();
-  const TextChangeNote note(buffer_);
-  const std::optional<text::Range> back = buffer_.Redo();
+  const TextChangeNote note(Buffer());
+  core_.Redo();
   note.AnnounceStep(this);
-  AfterUndo(back);
+  AfterUndo();
   return true;
 }
 
-void TextView::AfterUndo(std::optional<text::Range> back) {
-  breaks_.Forget();
-  runs_.ForgetAll();
-  const std::size_t at = back ? back->start : caret_;
-  const std::size_t end = back ? back->End() : caret_;
-  wantedX_.reset();
-  SetSelectionQuietly(at, end);
+void TextView::AfterUndo() {
+  core_.ForgetWidths();
   Changed();
   SelectionMoved(true);
 }
 
 void TextView::Cut() {
+  if (!core_.UserMayEdit() || Selection().length == 0) return;
   if (handlers_.cut) {
     handlers_.cut();
     return;
   }
-  if (readOnly_ || Selection().length == 0) return;
   // The built-in Cut copies by itself, whatever copy the owner gave.
   CopyToClipboard();
   ReplaceSelection(u"", text::EditKind::Command);
@@ -258,24 +230,23 @@ void TextView::Copy() {
 
 void TextView::CopyToClipboard() {
   if (Selection().length == 0) return;
-  const TextPart part{buffer_.Snapshot(), Selection()};
+  const TextPart part{Buffer().Snapshot(), Selection()};
   QGuiApplication::clipboard()->setMimeData(new ClipboardText([part] { return part; }));
 }
 
 void TextView::Paste() {
+  if (!core_.UserMayEdit()) return;
   if (handlers_.paste) {
     handlers_.paste();
     return;
   }
-  if (readOnly_) return;
   const QString pasted = QGuiApplication::clipboard()->text();
   if (!pasted.isEmpty()) ReplaceSelection(FromQ(pasted), text::EditKind::Paste);
 }
 
 void TextView::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
+  core_.SetReadOnly(readOnly);
   setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
-  preEdit_.clear();
   viewport()->update();
   if (QAccessible::isActive()) {
     QAccessible::State changed;
@@ -286,12 +257,11 @@ void TextView::SetReadOnly(bool readOnly) {
   }
 }
 
-std::u16string_view TextView::LineBreak() { return breaks_.Of(buffer_); }
+std::u16string_view TextView::LineBreak() { return core_.LineBreak(); }
 
 void TextView::Changed() {
   UpdateScrollBars();
   viewport()->update();
-  if (handlers_.changed) handlers_.changed();
 }
 
 void TextView::SelectionMoved(bool announce) {
@@ -301,7 +271,6 @@ void TextView::SelectionMoved(bool announce) {
   if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
   if (announce) NotifyCaretMoved(this);
   OfferPrimarySelection();
-  if (handlers_.selectionChanged) handlers_.selectionChanged();
 }
 
 qreal TextView::LineHeight() const { return std::ceil(QFontMetricsF(font()).lineSpacing()); }
@@ -325,44 +294,41 @@ qreal TextView::LineTop(std::size_t line) const {
 std::size_t TextView::LineAtY(qreal y) const {
   const qreal rows = std::floor((y - kMargin) / LineHeight());
   const qreal line = static_cast<qreal>(FirstVisibleLine()) + rows;
-  const qreal last = static_cast<qreal>(buffer_.LineCount() - 1);
+  const qreal last = static_cast<qreal>(Buffer().LineCount() - 1);
   return static_cast<std::size_t>(std::clamp(line, 0.0, last));
 }
 
-qreal TextView::XOf(std::size_t offset) const {
-  const text::LineColumn at = buffer_.Position(offset);
-  return runs_.X(buffer_, at.line, at.column);
-}
-
 QRectF TextView::CaretRect() const {
-  const std::size_t line = buffer_.Position(caret_).line;
-  qreal x = XOf(caret_);
-  if (!preEdit_.isEmpty())
-    x += QFontMetricsF(font()).horizontalAdvance(preEdit_.left(preEditCursor_));
+  const std::size_t line = Buffer().Position(Caret()).line;
+  const qreal x = core_.CaretX().x;
   return {TextOrigin().x() + x, LineTop(line), kCaretWidth, LineHeight()};
 }
 
 QRectF TextView::CharacterRect(std::size_t offset) const {
-  offset = SnapToStop(buffer_, offset);
-  const text::LineColumn at = buffer_.Position(offset);
-  const qreal left = runs_.X(buffer_, at.line, at.column);
-  const bool atLineEnd = offset >= buffer_.LineEnd(at.line);
-  const qreal right =
-      atLineEnd ? left + QFontMetricsF(font()).horizontalAdvance(u' ')
-                : runs_.X(buffer_, at.line, at.column + (NextStop(buffer_, offset) - offset));
+  offset = core_.Snap(offset);
+  const text::LineColumn at = Buffer().Position(offset);
+  const ::win::text_view::PlacedStretch stretch =
+      core_.Layouts().StretchAt(Buffer(), at.line, at.column);
+  qreal left = 0;
+  qreal right = 0;
+  if (offset >= Buffer().LineEnd(at.line)) {
+    left = stretch.x + stretch.layout->Width();
+    right = left + QFontMetricsF(font()).horizontalAdvance(u' ');
+  } else {
+    const auto [from, to] =
+        static_cast<const QtLineLayout*>(stretch.layout)->ClusterExtent(at.column - stretch.column);
+    left = stretch.x + from;
+    right = stretch.x + to;
+  }
   return {TextOrigin().x() + left, LineTop(at.line), right - left, LineHeight()};
 }
 
 std::size_t TextView::OffsetAt(QPointF point) const {
-  const std::size_t line = LineAtY(point.y());
-  const std::size_t column = runs_.ColumnAt(buffer_, line, point.x() - TextOrigin().x());
-  return SnapToStop(buffer_, buffer_.LineStart(line) + column);
+  return core_.OffsetAt(LineAtY(point.y()), point.x() - TextOrigin().x());
 }
 
 void TextView::NoteWidth(qreal width) {
-  if (width <= widest_) return;
-  widest_ = width;
-  UpdateScrollBars();
+  if (core_.NoteWidth(width)) UpdateScrollBars();
 }
 
 void TextView::UpdateScrollBars() {
@@ -372,12 +338,12 @@ void TextView::UpdateScrollBars() {
   QScrollBar* vertical = verticalScrollBar();
   const int visible = VisibleLines();
   vertical->setPageStep(visible);
-  vertical->setRange(0, std::max(0, ClampToInt(buffer_.LineCount()) - visible));
+  vertical->setRange(0, std::max(0, ClampToInt(Buffer().LineCount()) - visible));
   QScrollBar* horizontal = horizontalScrollBar();
   const int width = viewport()->width();
   horizontal->setPageStep(std::max(1, width));
   horizontal->setSingleStep(std::max(1, QFontMetrics(font()).averageCharWidth() * 2));
-  const qreal content = widest_ + 2 * kMargin + kCaretWidth;
+  const qreal content = core_.Widest() + 2 * kMargin + kCaretWidth;
   horizontal->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - width));
 }
 
@@ -387,24 +353,14 @@ void TextView::EnsureCaretVisible() {
     return;
   }
   caretToShow_ = false;
-  const std::size_t line = buffer_.Position(caret_).line;
-  const std::size_t first = FirstVisibleLine();
-  const auto visible = static_cast<std::size_t>(VisibleLines());
-  if (line < first) {
-    verticalScrollBar()->setValue(ClampToInt(line));
-  } else if (line >= first + visible) {
-    verticalScrollBar()->setValue(ClampToInt(line - visible + 1));
-  }
-  const qreal x = XOf(caret_);
-  NoteWidth(x);
-  QScrollBar* horizontal = horizontalScrollBar();
-  const qreal room = viewport()->width() - 2 * kMargin - kCaretWidth;
-  const qreal left = horizontal->value();
-  if (x < left) {
-    horizontal->setValue(static_cast<int>(std::floor(x)));
-  } else if (x > left + room) {
-    horizontal->setValue(static_cast<int>(std::ceil(x - room)));
-  }
+  const ::win::text_view::ViewSize size{static_cast<std::size_t>(VisibleLines()),
+                                        viewport()->width() - 2 * kMargin - kCaretWidth};
+  const ::win::text_view::ScrollPlace now{FirstVisibleLine(),
+                                          static_cast<double>(horizontalScrollBar()->value())};
+  const ::win::text_view::ScrollPlace to = core_.ScrollToCaret(now, size);
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(ClampToInt(to.firstLine));
+  horizontalScrollBar()->setValue(static_cast<int>(to.left));
 }
 
 void TextView::RestartBlink() {
@@ -420,12 +376,33 @@ void TextView::RestartBlink() {
 }
 
 void TextView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == autoScroll_.timerId()) {
+    AutoScrollTick();
+    return;
+  }
   if (event->timerId() != blink_.timerId()) {
     QAbstractScrollArea::timerEvent(event);
     return;
   }
   caretShown_ = !caretShown_;
   viewport()->update(CaretRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void TextView::AutoScrollTick() {
+  const QRectF text = QRectF(viewport()->rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+  const ::win::text_view::AutoScroll step =
+      ::win::text_view::AutoScrollFor(dragAt_.x() - text.left(), dragAt_.y() - text.top(),
+                                      text.width(), text.height(), LineHeight());
+  if (!step.Any() || !core_.Dragging()) {
+    autoScroll_.stop();
+    return;
+  }
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(step.lines));
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(step.x));
+  const QPointF inside(std::clamp(dragAt_.x(), text.left(), text.right()),
+                       std::clamp(dragAt_.y(), text.top() - 1, text.bottom() + 1));
+  core_.DragTo(OffsetAt(inside));
+  SelectionMoved(true);
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
@@ -441,8 +418,9 @@ void TextView::focusOutEvent(QFocusEvent* event) {
 void TextView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    runs_.SetFont(font());
-    widest_ = 0;
+    shaper_.SetFont(font());
+    core_.Layouts().ForgetAll();
+    core_.ForgetWidths();
     UpdateScrollBars();
     viewport()->update();
   }
@@ -469,17 +447,18 @@ void TextView::paintEvent(QPaintEvent* event) {
   painter.setFont(font());
   const QRectF area = event->rect();
   const qreal height = LineHeight();
-  const std::size_t lines = buffer_.LineCount();
+  const std::size_t lines = Buffer().LineCount();
   for (std::size_t line = FirstVisibleLine(); line < lines; ++line) {
     const qreal top = LineTop(line);
     if (top >= area.bottom() + 1) break;
     if (top + height <= area.top()) continue;
     PaintLine(painter, line, top, area);
   }
-  if (caretShown_) painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+  if (CaretShown()) painter.fillRect(CaretRect(), palette().color(QPalette::Text));
   if (dropCaret_) {
-    const QRectF at = CharacterRect(*dropCaret_);
-    painter.fillRect(QRectF(at.left(), at.top(), kCaretWidth, at.height()),
+    const std::size_t line = Buffer().Position(*dropCaret_).line;
+    const qreal x = TextOrigin().x() + core_.XOf(*dropCaret_).x;
+    painter.fillRect(QRectF(x, LineTop(line), kCaretWidth, LineHeight()),
                      palette().color(QPalette::Text));
   }
 }
@@ -488,97 +467,34 @@ void TextView::PaintLine(QPainter& painter, std::size_t line, qreal top, const Q
   const QFontMetricsF metrics(font());
   const qreal height = LineHeight();
   const qreal originX = TextOrigin().x();
-  const qreal left = area.left() - originX;
-  const qreal right = area.right() + 1 - originX;
-  const std::size_t lineStart = buffer_.LineStart(line);
-  const std::size_t lineEnd = buffer_.LineEnd(line);
-  const std::size_t caretLine = buffer_.Position(caret_).line;
-  const bool preEditHere = !preEdit_.isEmpty() && line == caretLine;
-  const std::size_t caretColumn = caret_ - buffer_.LineStart(caretLine);
-  const qreal preEditWidth = preEditHere ? metrics.horizontalAdvance(preEdit_) : 0;
-
-  std::vector<Run> runs;
-  runs_.WalkFromX(buffer_, line, left - preEditWidth, [&](const Run& run) {
-    const bool holdsCaret = preEditHere && run.kind == RunKind::Text && run.column < caretColumn &&
-                            caretColumn < run.column + run.length;
-    if (holdsCaret) {
-      // The pre-edit text opens a gap at the caret: the run's two sides are drawn apart.
-      const auto split = static_cast<qsizetype>(caretColumn - run.column);
-      Run before = run;
-      before.shown = run.shown.left(split);
-      before.length = static_cast<std::size_t>(split);
-      before.width = metrics.horizontalAdvance(before.shown);
-      Run after = run;
-      after.shown = run.shown.mid(split);
-      after.column = caretColumn;
-      after.length = run.length - before.length;
-      after.x = run.x + before.width + preEditWidth;
-      after.width = run.width - before.width;
-      const bool more = after.x <= right;
-      runs.push_back(std::move(before));
-      runs.push_back(std::move(after));
-      return more;
-    }
-    const qreal shift = preEditHere && run.column >= caretColumn ? preEditWidth : 0;
-    if (run.x + shift > right) return false;
-    runs.push_back(run);
-    runs.back().x += shift;
-    return true;
-  });
-  NoteWidth((runs.empty() ? 0 : runs.back().x + runs.back().width) + preEditWidth);
-
-  QRectF selected;
-  const text::Range selection = Selection();
-  if (selection.length > 0 && selection.start <= lineEnd && selection.End() > lineStart) {
-    const std::size_t from = std::max(selection.start, lineStart) - lineStart;
-    const std::size_t to = std::min(selection.End(), lineEnd) - lineStart;
-    qreal x1 = runs_.X(buffer_, line, from);
-    qreal x2 = runs_.X(buffer_, line, to);
-    // A selected line break shows as a space's width past the line's end.
-    if (selection.End() > lineEnd) x2 += metrics.horizontalAdvance(u' ');
-    selected = QRectF(originX + x1, top, x2 - x1, height);
-  }
+  const std::size_t lineStart = Buffer().LineStart(line);
+  const std::size_t lineEnd = Buffer().LineEnd(line);
+  const std::vector<::win::text_view::PlacedStretch> shown =
+      core_.Layouts().Visible(Buffer(), line, area.left() - originX, area.right() + 1 - originX);
+  if (!shown.empty()) NoteWidth(shown.back().x + shown.back().layout->Width());
 
   const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-  const qreal baseline = top + metrics.ascent();
-  const auto draw = [&](const QColor& textColour, const QColor& placeholderColour) {
-    for (const Run& run : runs) {
-      const QPointF at(originX + run.x, baseline);
-      if (run.kind == RunKind::Text) {
-        painter.setPen(textColour);
-        painter.drawText(at, run.shown);
-      } else if (run.kind == RunKind::Placeholder) {
-        const QRectF box(originX + run.x + 1, top + 1, run.width - 2, height - 2);
-        painter.setPen(placeholderColour);
-        painter.drawRect(box);
-        painter.setFont(runs_.PlaceholderFont());
-        painter.drawText(box, Qt::AlignCenter, run.shown);
-        painter.setFont(font());
-      }
-    }
-  };
-  const QColor text = palette().color(group, QPalette::Text);
-  const QColor placeholder = palette().color(group, QPalette::PlaceholderText);
-  if (selected.isEmpty()) {
-    draw(text, placeholder);
-  } else {
-    painter.save();
-    painter.setClipRegion(QRegion(area.toAlignedRect()) - QRegion(selected.toAlignedRect()));
-    draw(text, placeholder);
-    painter.restore();
-    painter.fillRect(selected, palette().color(group, QPalette::Highlight));
-    painter.save();
-    painter.setClipRect(selected);
-    const QColor highlighted = palette().color(group, QPalette::HighlightedText);
-    draw(highlighted, highlighted);
-    painter.restore();
+  const QtLineLayout::Colours colours{palette().color(group, QPalette::Text),
+                                      palette().color(group, QPalette::PlaceholderText),
+                                      palette().color(group, QPalette::Highlight),
+                                      palette().color(group, QPalette::HighlightedText)};
+  // While an input method composes, its pre-edit stands in for the selection it will replace.
+  text::Range selection = Selection();
+  if (core_.PreEditState().Active()) selection.length = 0;
+  for (const ::win::text_view::PlacedStretch& stretch : shown) {
+    const std::size_t from = lineStart + stretch.column;
+    const std::size_t to = from + stretch.length;
+    const std::size_t selectFrom = std::clamp(selection.start, from, to) - from;
+    const std::size_t selectTo = std::clamp(selection.End(), from, to) - from;
+    static_cast<const QtLineLayout*>(stretch.layout)
+        ->Draw(painter, QPointF(originX + stretch.x, top), metrics.ascent(), height, selectFrom,
+               selectTo, colours);
   }
-
-  if (preEditHere) {
-    const qreal x = originX + runs_.X(buffer_, line, caretColumn);
-    painter.setPen(text);
-    painter.drawText(QPointF(x, baseline), preEdit_);
-    painter.drawLine(QPointF(x, baseline + 2), QPointF(x + preEditWidth, baseline + 2));
+  // A selected line break shows as a space's width past the line's end.
+  if (selection.length > 0 && selection.start <= lineEnd && selection.End() > lineEnd &&
+      !shown.empty()) {
+    const qreal end = originX + shown.back().x + shown.back().layout->Width();
+    painter.fillRect(QRectF(end, top, metrics.horizontalAdvance(u' '), height), colours.highlight);
   }
 }
 
@@ -586,7 +502,7 @@ bool TextView::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
-    if (event->type() == QEvent::KeyPress && tab && !readOnly_) {
+    if (event->type() == QEvent::KeyPress && tab && core_.UserMayEdit()) {
       // Tab types a tab here, as it always did in the text box, instead of moving the focus.
       keyPressEvent(key);
       return true;
@@ -628,68 +544,15 @@ bool TextView::HandleMoveKey(QKeyEvent* event) {
     if (found) break;
   }
   if (!found) return false;
-
-  const text::Range selection = Selection();
-  const text::LineColumn at = buffer_.Position(caret_);
-  const bool vertical = found->what == Move::NextLine || found->what == Move::PreviousLine ||
-                        found->what == Move::NextPage || found->what == Move::PreviousPage;
-  std::optional<qreal> wanted = wantedX_;
-  const auto toLine = [&](std::size_t line) {
-    if (!wanted) wanted = runs_.X(buffer_, at.line, at.column);
-    return buffer_.LineStart(line) + runs_.ColumnAt(buffer_, line, *wanted);
-  };
-  const std::size_t last = buffer_.LineCount() - 1;
   const auto page = static_cast<std::size_t>(VisibleLines());
-  std::size_t to = caret_;
-  switch (found->what) {
-    case Move::NextChar:
-      to = selection.length > 0 && extend == Extend::No ? selection.End()
-                                                        : NextStop(buffer_, caret_);
-      break;
-    case Move::PreviousChar:
-      to = selection.length > 0 && extend == Extend::No ? selection.start
-                                                        : PreviousStop(buffer_, caret_);
-      break;
-    case Move::NextWord:
-      to = NextWordStart(buffer_, caret_);
-      break;
-    case Move::PreviousWord:
-      to = PreviousWordStart(buffer_, caret_);
-      break;
-    case Move::NextLine:
-      to = at.line < last ? toLine(at.line + 1) : buffer_.Length();
-      break;
-    case Move::PreviousLine:
-      to = at.line > 0 ? toLine(at.line - 1) : 0;
-      break;
-    case Move::LineStart:
-      to = buffer_.LineStart(at.line);
-      break;
-    case Move::LineEnd:
-      to = buffer_.LineEnd(at.line);
-      break;
-    case Move::DocumentStart:
-      to = 0;
-      break;
-    case Move::DocumentEnd:
-      to = buffer_.Length();
-      break;
-    case Move::NextPage: {
-      const std::size_t line = std::min(last, at.line + page);
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + ClampToInt(page));
-      to = line == at.line ? buffer_.Length() : toLine(line);
-      break;
-    }
-    case Move::PreviousPage: {
-      const std::size_t line = at.line > page ? at.line - page : 0;
-      verticalScrollBar()->setValue(verticalScrollBar()->value() - ClampToInt(page));
-      to = line == at.line ? 0 : toLine(line);
-      break;
-    }
+  if (found->what == Move::PageDown || found->what == Move::PageUp) {
+    const int by = found->what == Move::PageDown ? ClampToInt(page) : -ClampToInt(page);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
   }
-  MoveCaret(to, extend);
-  // Up and Down keep aiming at the column they started from; any other move sets a new one.
-  wantedX_ = vertical ? wanted : std::nullopt;
+  if (extend == Extend::No || core_.Target(found->what, extend, page) == Anchor())
+    KeepPrimarySelectionText();
+  core_.Apply(found->what, extend, page);
+  SelectionMoved(true);
   return true;
 }
 
@@ -699,10 +562,10 @@ bool TextView::HandleEditKey(QKeyEvent* event) {
     return true;
   }
   if (event->matches(QKeySequence::SelectAll)) {
-    Select(0, buffer_.Length());
+    Select(0, Buffer().Length());
     return true;
   }
-  if (readOnly_) return false;
+  if (!core_.UserMayEdit()) return false;
   if (event->matches(QKeySequence::Undo)) {
     Undo();
     return true;
@@ -719,23 +582,19 @@ bool TextView::HandleEditKey(QKeyEvent* event) {
     Paste();
     return true;
   }
-  const text::Range selection = Selection();
-  const auto erase = [&](std::size_t from, std::size_t to) {
-    if (selection.length > 0) {
-      ReplaceSelection(u"", text::EditKind::Deletion);
-    } else if (from < to) {
-      SetSelectionQuietly(from, to);
+  const auto erase = [&](Erase what) {
+    const text::Range range = core_.EraseRange(what);
+    if (range.length > 0) {
+      SetSelectionQuietly(range.start, range.End());
       ReplaceSelection(u"", text::EditKind::Deletion);
     }
     return true;
   };
-  if (event->matches(QKeySequence::DeleteEndOfWord))
-    return erase(caret_, NextWordStart(buffer_, caret_));
-  if (event->matches(QKeySequence::DeleteStartOfWord))
-    return erase(PreviousWordStart(buffer_, caret_), caret_);
+  if (event->matches(QKeySequence::DeleteEndOfWord)) return erase(Erase::ToWordEnd);
+  if (event->matches(QKeySequence::DeleteStartOfWord)) return erase(Erase::ToWordStart);
   if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Delete)
-    return erase(caret_, NextStop(buffer_, caret_));
-  if (event->key() == Qt::Key_Backspace) return erase(PreviousStop(buffer_, caret_), caret_);
+    return erase(Erase::NextCluster);
+  if (event->key() == Qt::Key_Backspace) return erase(Erase::PreviousCodePoint);
   if (IsEnter(event)) {
     const std::u16string lineBreak(LineBreak());
     ReplaceSelection(lineBreak, text::EditKind::Typing);
@@ -754,30 +613,75 @@ bool TextView::HandleEditKey(QKeyEvent* event) {
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  const bool selected = Selection().length > 0;
-  const auto add = [&](const QString& label, QKeySequence::StandardKey key, bool enabled,
-                       auto run) {
-    QAction* action = menu.addAction(label, this, run);
-    action->setShortcut(key);
-    action->setEnabled(enabled);
+  using ::win::text_view::Command;
+  const auto shortcut = [](Command command) {
+    switch (command) {
+      case Command::Undo:
+        return QKeySequence::Undo;
+      case Command::Redo:
+        return QKeySequence::Redo;
+      case Command::Cut:
+        return QKeySequence::Cut;
+      case Command::Copy:
+        return QKeySequence::Copy;
+      case Command::Paste:
+        return QKeySequence::Paste;
+      case Command::Delete:
+        return QKeySequence::Delete;
+      case Command::SelectAll:
+        return QKeySequence::SelectAll;
+    }
+    return QKeySequence::UnknownKey;
   };
-  add(QStringLiteral("&Undo"), QKeySequence::Undo, !readOnly_ && buffer_.CanUndo(),
-      [this] { Undo(); });
-  add(QStringLiteral("&Redo"), QKeySequence::Redo, !readOnly_ && buffer_.CanRedo(),
-      [this] { Redo(); });
-  menu.addSeparator();
-  add(QStringLiteral("Cu&t"), QKeySequence::Cut, !readOnly_ && selected, [this] { Cut(); });
-  add(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { Copy(); });
-  add(QStringLiteral("&Paste"), QKeySequence::Paste, !readOnly_, [this] { Paste(); });
-  add(QStringLiteral("Delete"), QKeySequence::Delete, !readOnly_ && selected,
-      [this] { ReplaceSelection(u"", text::EditKind::Command); });
-  menu.addSeparator();
-  add(QStringLiteral("Select &All"), QKeySequence::SelectAll, buffer_.Length() > 0,
-      [this] { Select(0, buffer_.Length()); });
+  for (const ::win::text_view::MenuItem& item : core_.Menu()) {
+    if (item.separatorBefore) menu.addSeparator();
+    const Command command = item.command;
+    QAction* action = menu.addAction(ToQ(item.label), this, [this, command] {
+      switch (command) {
+        case Command::Undo:
+          Undo();
+          break;
+        case Command::Redo:
+          Redo();
+          break;
+        case Command::Cut:
+          Cut();
+          break;
+        case Command::Copy:
+          Copy();
+          break;
+        case Command::Paste:
+          Paste();
+          break;
+        case Command::Delete:
+          if (core_.UserMayEdit()) ReplaceSelection(u"", text::EditKind::Command);
+          break;
+        case Command::SelectAll:
+          Select(0, Buffer().Length());
+          break;
+      }
+    });
+    action->setShortcut(shortcut(command));
+    action->setEnabled(item.enabled);
+  }
   menu.exec(event->globalPos());
 }
 
+void TextView::CommitPreEdit() {
+  if (!core_.PreEditState().Active()) return;
+  // The input method commits what it composed, where it was composed, before the caret
+  // moves; one that does not answer at once loses its composition to the text as shown.
+  QGuiApplication::inputMethod()->commit();
+  if (!core_.PreEditState().Active()) return;
+  const std::u16string text = core_.PreEditState().text;
+  core_.SetPreEdit({});
+  shaper_.SetPreEditFormats({});
+  if (core_.UserMayEdit()) ReplaceSelection(text, text::EditKind::Typing);
+  QGuiApplication::inputMethod()->reset();
+}
+
 void TextView::mousePressEvent(QMouseEvent* event) {
+  CommitPreEdit();
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     PasteSelectionAt(event->position());
     return;
@@ -788,14 +692,25 @@ void TextView::mousePressEvent(QMouseEvent* event) {
   }
   const std::size_t at = OffsetAt(event->position());
   const text::Range selection = Selection();
+  const bool again =
+      tripleClick_.isValid() &&
+      tripleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  tripleClick_.invalidate();
+  if (again) {
+    dragFrom_.reset();
+    core_.Press(at, 3, Extend::No);
+    SelectionMoved(true);
+    return;
+  }
   if (!(event->modifiers() & Qt::ShiftModifier) && at > selection.start && at < selection.End()) {
     dragFrom_ = event->position();
     return;
   }
-  selectingByMouse_ = true;
-  selectingWords_ = false;
-  wantedX_.reset();
-  MoveCaret(at, event->modifiers() & Qt::ShiftModifier ? Extend::Yes : Extend::No);
+  const Extend extend = event->modifiers() & Qt::ShiftModifier ? Extend::Yes : Extend::No;
+  // What was selected stays the primary selection once the click ends it, as in X11 programs.
+  if (extend == Extend::No || at == Anchor()) KeepPrimarySelectionText();
+  core_.Press(at, 1, extend);
+  SelectionMoved(true);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
@@ -807,45 +722,43 @@ void TextView::mouseMoveEvent(QMouseEvent* event) {
     }
     return;
   }
-  if (!selectingByMouse_ || !(event->buttons() & Qt::LeftButton)) return;
-  const std::size_t at = OffsetAt(event->position());
-  if (!selectingWords_) {
-    MoveCaret(at, Extend::Yes);
-    return;
-  }
-  const text::Range word = WordAt(buffer_, at);
-  if (at < clickedWord_.start) {
-    SetSelectionQuietly(clickedWord_.End(), word.start);
-  } else {
-    SetSelectionQuietly(clickedWord_.start, std::max(word.End(), clickedWord_.End()));
-  }
+  if (!core_.Dragging() || !(event->buttons() & Qt::LeftButton)) return;
+  dragAt_ = event->position();
+  core_.DragTo(OffsetAt(event->position()));
   SelectionMoved(true);
+  const bool outside = !QRectF(viewport()->rect())
+                            .adjusted(kMargin, kMargin, -kMargin, -kMargin)
+                            .contains(event->position());
+  if (outside && !autoScroll_.isActive()) {
+    autoScroll_.start(kAutoScrollMs, this);
+  } else if (!outside) {
+    autoScroll_.stop();
+  }
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  selectingByMouse_ = false;
-  selectingWords_ = false;
+  core_.Release();
+  autoScroll_.stop();
   if (dragFrom_) {
     // A click inside the selection that never became a drag places the caret, as any click.
     const QPointF at = *dragFrom_;
     dragFrom_.reset();
-    wantedX_.reset();
     MoveCaret(OffsetAt(at), Extend::No);
   }
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  CommitPreEdit();
   dragFrom_.reset();
-  clickedWord_ = WordAt(buffer_, OffsetAt(event->position()));
-  selectingByMouse_ = true;
-  selectingWords_ = true;
-  Select(clickedWord_.start, clickedWord_.End());
+  core_.Press(OffsetAt(event->position()), 2, Extend::No);
+  tripleClick_.start();
+  SelectionMoved(true);
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
-  if (readOnly_) {
+  if (!core_.UserMayEdit()) {
     event->ignore();
     return;
   }
@@ -853,49 +766,64 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
   if (!commit.isEmpty() || event->replacementLength() > 0) {
     text::Range range = Selection();
     if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-      const auto from = static_cast<long long>(caret_) + event->replacementStart();
+      const auto from = static_cast<long long>(Caret()) + event->replacementStart();
       range.start = static_cast<std::size_t>(std::max(0LL, from));
       range.length = static_cast<std::size_t>(event->replacementLength());
     }
+    core_.SetPreEdit({});
     const text::Range placed = Edit(range, FromQ(commit), text::EditKind::Typing);
     SetSelectionQuietly(placed.End(), placed.End());
     Changed();
   }
-  preEdit_ = event->preeditString();
-  preEditCursor_ = static_cast<int>(preEdit_.size());
+  ::win::text_view::PreEdit preEdit;
+  preEdit.text = FromQ(event->preeditString());
+  preEdit.cursor = preEdit.text.size();
+  QList<QTextLayout::FormatRange> formats;
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-    if (attribute.type == QInputMethodEvent::Cursor)
-      preEditCursor_ = std::clamp(attribute.start, 0, static_cast<int>(preEdit_.size()));
+    if (attribute.type == QInputMethodEvent::Cursor) {
+      preEdit.cursor = static_cast<std::size_t>(
+          std::clamp(attribute.start, 0, static_cast<int>(preEdit.text.size())));
+      preEdit.cursorVisible = attribute.length != 0;
+    } else if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+      if (format.isValid() && attribute.length > 0)
+        formats.push_back({attribute.start, attribute.length, format});
+    }
   }
+  shaper_.SetPreEditFormats(std::move(formats));
+  core_.SetPreEdit(std::move(preEdit));
   SelectionMoved(!commit.isEmpty());
   event->accept();
 }
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
-  const std::size_t line = buffer_.Position(caret_).line;
+  const text::TextBuffer& buffer = Buffer();
+  const std::size_t caret = Caret();
+  const std::size_t anchor = Anchor();
+  using ::win::text_view::SnapToStop;
+  const bool readOnly = !core_.UserMayEdit();
+  const std::size_t line = buffer.Position(caret).line;
   const std::size_t from = SnapToStop(
-      buffer_,
-      std::max(buffer_.LineStart(line), caret_ > kSurrounding ? caret_ - kSurrounding : 0));
-  const std::size_t to =
-      SnapToStop(buffer_, std::min(buffer_.LineEnd(line), caret_ + kSurrounding));
+      buffer, std::max(buffer.LineStart(line), caret > kSurrounding ? caret - kSurrounding : 0));
+  const std::size_t to = SnapToStop(buffer, std::min(buffer.LineEnd(line), caret + kSurrounding));
   const auto local = [&](std::size_t offset) {
     return ClampToInt(std::clamp(offset, from, to) - from);
   };
   switch (query) {
     case Qt::ImEnabled:
-      return !readOnly_;
+      return !readOnly;
     case Qt::ImReadOnly:
-      return readOnly_;
+      return readOnly;
     case Qt::ImCursorRectangle:
       return CaretRect().translated(viewport()->pos()).toAlignedRect();
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return local(caret_);
+      return local(caret);
     case Qt::ImAnchorPosition:
-      return local(anchor_);
+      return local(anchor);
     case Qt::ImSurroundingText:
-      return ToQ(buffer_.Text({from, to - from}));
+      return ToQ(buffer.Text({from, to - from}));
     case Qt::ImCurrentSelection:
       return ToQ(SelectedText());
     case Qt::ImHints:
@@ -908,7 +836,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TextView::PasteSelectionAt(QPointF point) {
-  if (readOnly_) return;
+  if (!core_.UserMayEdit()) return;
   // Read before the caret moves: moving it may end the very selection being pasted.
   const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
   if (pasted.isEmpty()) return;
@@ -923,7 +851,7 @@ void TextView::OfferPrimarySelection() {
   // Still ours and still reading the view: it follows the selection by itself.
   if (primary_ && clipboard->ownsSelection()) return;
   auto* offered =
-      new PrimarySelection(this, [this] { return TextPart{buffer_.Snapshot(), Selection()}; });
+      new PrimarySelection(this, [this] { return TextPart{Buffer().Snapshot(), Selection()}; });
   primary_ = offered;
   clipboard->setMimeData(offered, QClipboard::Selection);
 }
@@ -937,8 +865,9 @@ void TextView::KeepPrimarySelectionText() {
 void TextView::StartDrag() {
   const text::Range carried = Selection();
   auto data = std::make_unique<QMimeData>();
-  data->setText(ToQ(buffer_.Text(carried)));
-  const Qt::DropActions allowed = readOnly_ ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
+  data->setText(ToQ(Buffer().Text(carried)));
+  const bool readOnly = !core_.UserMayEdit();
+  const Qt::DropActions allowed = readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction;
   const QPointer<TextView> alive(this);
   dragged_ = carried;
   droppedHere_ = false;
@@ -948,23 +877,22 @@ void TextView::StartDrag() {
   } else {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
-    done = drag->exec(allowed, readOnly_ ? Qt::CopyAction : Qt::MoveAction);
+    done = drag->exec(allowed, readOnly ? Qt::CopyAction : Qt::MoveAction);
   }
   if (!alive) return;
   const bool here = droppedHere_;
   dragged_.reset();
-  if (done != Qt::MoveAction || here || readOnly_) return;
+  if (done != Qt::MoveAction || here || readOnly) return;
   // Moved somewhere else: the text leaves this view, as one undo step of its own.
-  buffer_.EndTypingRun();
+  core_.EndTypingRun();
   const text::Range placed = Edit(carried, u"", text::EditKind::Command);
   SetSelectionQuietly(placed.start, placed.start);
-  wantedX_.reset();
   Changed();
   SelectionMoved(true);
 }
 
 bool TextView::AcceptsDrop(const QMimeData* data) const {
-  return !readOnly_ && data && data->hasText();
+  return core_.UserMayEdit() && data && data->hasText();
 }
 
 Qt::DropAction TextView::DropActionFor(const QDropEvent& event) const {
@@ -1015,7 +943,7 @@ void TextView::dropEvent(QDropEvent* event) {
   }
   const std::u16string dropped = FromQ(event->mimeData()->text());
   std::size_t at = OffsetAt(event->position());
-  buffer_.EndTypingRun();
+  core_.EndTypingRun();
   text::Range placed;
   if (dragged_ && action == Qt::MoveAction) {
     droppedHere_ = true;
@@ -1028,16 +956,15 @@ void TextView::dropEvent(QDropEvent* event) {
     }
     // The source goes first, so that undoing the move selects the text where it came back.
     if (at > from.End()) at -= from.length;
-    buffer_.BeginStep();
+    core_.MutableBuffer().BeginStep();
     Edit(from, u"", text::EditKind::Command);
     placed = Edit({at, 0}, dropped, text::EditKind::Command);
-    buffer_.EndStep();
+    core_.MutableBuffer().EndStep();
   } else {
     droppedHere_ = dragged_.has_value();
     placed = Edit({at, 0}, dropped, text::EditKind::Paste);
   }
   SetSelectionQuietly(placed.start, placed.End());
-  wantedX_.reset();
   Changed();
   SelectionMoved(true);
   event->setDropAction(action);

@@ -2,11 +2,13 @@
 // A multi-line text view over the editor's text engine: no wrapping, both scroll bars, and only
 // the visible lines (on a long line, only the visible stretch of it) read and painted, so a
 // document of any size scrolls and edits at the same speed. The engine holds every code unit
-// exactly; CR LF, lone CR and lone LF each show as one line break, and control and format
-// characters as small placeholders.
+// exactly; CR LF, lone CR and lone LF each show as one line break. What it decides without Qt
+// lives in the shared view core; this face translates events, paints the layouts QTextLayout
+// makes, and plugs in input methods and accessibility.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <cstddef>
@@ -16,25 +18,15 @@
 #include <string>
 #include <string_view>
 
-#include "line_runs.h"
+#include "line_shaper.h"
 #include "text/text_buffer.h"
-#include "text_view/caret_moves.h"
+#include "text_view/view_core.h"
 
 class QMimeData;
 
 namespace win::qt::text_view {
 
 class PrimarySelection;
-
-using ::win::text_view::CountLineBreaks;
-using ::win::text_view::LineBreakCounts;
-using ::win::text_view::MostFrequentBreak;
-using ::win::text_view::NextStop;
-using ::win::text_view::NextWordStart;
-using ::win::text_view::PreviousStop;
-using ::win::text_view::PreviousWordStart;
-using ::win::text_view::SnapToStop;
-using ::win::text_view::WordAt;
 
 // Runs a drag of the data out of the view and returns what the drop did with it.
 using DragRunner =
@@ -43,8 +35,6 @@ using DragRunner =
 // What the view asks of its owner. Clipboard commands left empty use the system clipboard
 // directly; the editor's box routes them through its own commands so a failure reads the same.
 struct TextViewHandlers {
-  std::function<void()> changed;
-  std::function<void()> selectionChanged;
   std::function<void()> cut;
   std::function<void()> copy;
   std::function<void()> paste;
@@ -59,18 +49,18 @@ class TextView : public QAbstractScrollArea {
   // Replaces the platform's drag and drop for drags out of the view (for tests).
   void SetDragRunner(DragRunner run) { dragRunner_ = std::move(run); }
 
-  const text::TextBuffer& Buffer() const { return buffer_; }
+  const text::TextBuffer& Buffer() const { return core_.Buffer(); }
   // Takes the document whole, caret at its start, nothing to undo.
   void Load(text::TextBuffer buffer);
   void SetText(std::u16string_view text);
 
-  std::size_t Anchor() const { return anchor_; }
-  std::size_t Caret() const { return caret_; }
+  std::size_t Anchor() const { return core_.Anchor(); }
+  std::size_t Caret() const { return core_.Caret(); }
   text::Range Selection() const;
   std::u16string SelectedText() const;
   // Offsets are snapped to caret stops; the caret is scrolled into view.
   void Select(std::size_t anchor, std::size_t caret);
-  // Does nothing in read-only mode when the change comes from the user; returns whether it ran.
+  // Edits a read-only view as well: read-only stops the user only.
   void ReplaceSelection(std::u16string_view text, text::EditKind kind);
   bool Undo();
   bool Redo();
@@ -79,7 +69,7 @@ class TextView : public QAbstractScrollArea {
   void Paste();
 
   void SetReadOnly(bool readOnly);
-  bool IsReadOnly() const { return readOnly_; }
+  bool IsReadOnly() const { return core_.ReadOnly(); }
 
   // The break Enter and Shift+Enter insert.
   std::u16string_view LineBreak();
@@ -88,8 +78,9 @@ class TextView : public QAbstractScrollArea {
   QRectF CaretRect() const;
   QRectF CharacterRect(std::size_t offset) const;
   std::size_t OffsetAt(QPointF point) const;
-  bool CaretShown() const { return caretShown_; }
-  const QString& PreEdit() const { return preEdit_; }
+  // Blinking on, and not hidden by an input method composing.
+  bool CaretShown() const { return caretShown_ && core_.PreEditState().cursorVisible; }
+  QString PreEdit() const;
 
  protected:
   bool event(QEvent* event) override;
@@ -115,11 +106,11 @@ class TextView : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class Extend { No, Yes };
+  using Extend = ::win::text_view::Extend;
   void MoveCaret(std::size_t to, Extend extend);
   void SetSelectionQuietly(std::size_t anchor, std::size_t caret);
   text::Range Edit(text::Range range, std::u16string_view text, text::EditKind kind);
-  void AfterUndo(std::optional<text::Range> back);
+  void AfterUndo();
   void CopyToClipboard();
   void Changed();
   void SelectionMoved(bool announce);
@@ -133,9 +124,10 @@ class TextView : public QAbstractScrollArea {
   qreal LineTop(std::size_t line) const;
   QPointF TextOrigin() const;
   std::size_t LineAtY(qreal y) const;
-  qreal XOf(std::size_t offset) const;
   void PaintLine(QPainter& painter, std::size_t line, qreal top, const QRectF& area);
   void NoteWidth(qreal width);
+  void CommitPreEdit();
+  void AutoScrollTick();
   void StartDrag();
   bool AcceptsDrop(const QMimeData* data) const;
   Qt::DropAction DropActionFor(const QDropEvent& event) const;
@@ -143,25 +135,20 @@ class TextView : public QAbstractScrollArea {
   void OfferPrimarySelection();
   void KeepPrimarySelectionText();
 
-  text::TextBuffer buffer_;
-  mutable LineRuns runs_;
+  // Layouts are made while painting and measuring, which the const queries do too.
+  mutable QtLineShaper shaper_;
+  mutable ::win::text_view::ViewCore core_;
   TextViewHandlers handlers_;
   DragRunner dragRunner_;
-  std::size_t anchor_ = 0;
-  std::size_t caret_ = 0;
-  std::optional<qreal> wantedX_;  // kept across Up and Down through shorter lines
-  ::win::text_view::DocumentBreak breaks_;
-  qreal widest_ = 0;  // the widest line seen: measuring every line of a large file costs too much
-  bool readOnly_ = false;
   // The caret moved while the view was hidden: it is scrolled into view when shown (see
   // UpdateScrollBars).
   bool caretToShow_ = false;
   bool caretShown_ = false;
-  bool selectingByMouse_ = false;
-  bool selectingWords_ = false;
-  text::Range clickedWord_;
-  QString preEdit_;
-  int preEditCursor_ = 0;
+  // A drag-select held outside the view keeps scrolling on this timer, towards the mouse.
+  QBasicTimer autoScroll_;
+  QPointF dragAt_;
+  // Started by a double-click: a press soon after it is the third click, selecting the line.
+  QElapsedTimer tripleClick_;
   QBasicTimer blink_;
   // A press inside the selection may start a drag; the caret moves there only on release.
   std::optional<QPointF> dragFrom_;
