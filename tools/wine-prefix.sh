@@ -14,6 +14,11 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 prepare() {
   "$wine_bin/wine64" wineboot --init >/dev/null 2>&1
+  # No debugger for a program that crashes: Wine's own (winedbg --auto) hangs here until the
+  # test's timeout instead of printing its backtrace. With no command to start, the process ends
+  # at once with the fault's one-line report ("Unhandled page fault ... at address ...").
+  "$wine_bin/wine64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
   # Wine's own faces for the names the dialogs and controls ask for ("MS Sans Serif", Tahoma,
   # Marlett for the frame's buttons): without them Wine substitutes other fonts, and every
   # label's and combo box's size follows the substitute.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -74,25 +75,30 @@ struct EditorDocument : testing::Test {
   std::u16string statusAtClose;
   // Run on the window thread while a command's slow part works; the work waits for it.
   std::function<void()> meanwhile;
+  // The work waited for meanwhile in vain.
+  std::atomic<bool> meanwhileLate{false};
 
   void SetUp() override {
     editor::Form1Services services = editor::SystemServices(TestApp());
     services.longWork = [this](win::Window* owner, std::u16string_view what,
                                const std::function<void(const win::ProgressReport&)>& work,
                                const std::function<void()>& cancel) {
-      std::atomic<bool> done{!meanwhile};
+      // Shared with the posted call, which holds its own copy of meanwhile: should the work
+      // stop waiting for it, the call may still run after this frame and the test have moved on.
+      auto done = std::make_shared<std::atomic<bool>>(!meanwhile);
       if (meanwhile) {
-        win::Post(TestApp(), [&] {
-          meanwhile();
-          done = true;
+        win::Post(TestApp(), [done, call = meanwhile] {
+          call();
+          *done = true;
         });
       }
       win::RunLongWork(
           owner, what,
           [&](const win::ProgressReport& report) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!done && std::chrono::steady_clock::now() < deadline)
+            while (!*done && std::chrono::steady_clock::now() < deadline)
               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!*done) meanwhileLate = true;
             // What was posted meanwhile has reached the window thread's loop by now.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             work(report);
@@ -105,6 +111,10 @@ struct EditorDocument : testing::Test {
       errors.push_back(error);
     };
     form = editor::CreateForm1(TestApp(), std::move(services));
+    // A test that opens a second window after the first closed starts its checks afresh.
+    destroyed = false;
+    textAtClose.clear();
+    statusAtClose.clear();
     // Whatever code page the run's locale gives.
     form->charset = editor::Utf8Charset();
     win::OnDestroyed(form->window, [this] {
@@ -128,6 +138,9 @@ struct EditorDocument : testing::Test {
   }
 };
 
+// Twice in one process, the second time in a new window (the last one closed and gone) with a
+// key typed into the box while Save As writes: the window's records come and go around the
+// slow parts, and the key must not reach the text.
 TEST_F(EditorDocument, AFileWithNulBytesOpensWholeAndSavesByteForByte) {
   // NUL inside lines, a line of NULs only, a lone CR and a final CR LF that Open hides.
   static constexpr char kFile[] = "head\0tail\r\n\0\0\r\nlone\rcr\r\nlast\0\r\n";
@@ -135,21 +148,34 @@ TEST_F(EditorDocument, AFileWithNulBytesOpensWholeAndSavesByteForByte) {
   const std::wstring in = folder.File(L"with-nul.txt");
   const std::wstring out = folder.File(L"saved.txt");
   WriteBytes(in, bytes);
-
-  openAnswer = U16(in);
-  Choose(form->mnuopen);
-  ASSERT_TRUE(errors.empty()) << errors.front().number;
   static constexpr char16_t kShown[] = u"head\0tail\r\n\0\0\r\nlone\rcr\r\nlast\0";
   const std::u16string shown(kShown, std::size(kShown) - 1);
-  EXPECT_EQ(win::Text(form->Text1), shown);
-  // As another program reads the box.
-  EXPECT_EQ(SendMessageW(win::test::HandleOf(form->Text1), WM_GETTEXTLENGTH, 0, 0),
-            static_cast<LRESULT>(shown.size()));
 
-  saveAnswer = U16(out);
-  Choose(form->mnufas);
-  ASSERT_TRUE(errors.empty()) << errors.front().number;
-  EXPECT_EQ(ReadBytes(out), bytes);
+  for (const bool typing : {false, true}) {
+    SCOPED_TRACE(typing ? "new window, typing during Save As" : "first window");
+    if (typing) {
+      TearDown();
+      ASSERT_TRUE(destroyed);
+      SetUp();
+    }
+    openAnswer = U16(in);
+    Choose(form->mnuopen);
+    ASSERT_TRUE(errors.empty()) << errors.front().number;
+    EXPECT_EQ(win::Text(form->Text1), shown);
+    // As another program reads the box.
+    EXPECT_EQ(SendMessageW(win::test::HandleOf(form->Text1), WM_GETTEXTLENGTH, 0, 0),
+              static_cast<LRESULT>(shown.size()));
+
+    if (typing) meanwhile = [this] { ostiv::test::PostKey(win::test::HandleOf(form->Text1), 'X'); };
+    saveAnswer = U16(out);
+    Choose(form->mnufas);
+    meanwhile = nullptr;
+    ASSERT_TRUE(errors.empty()) << errors.front().number;
+    EXPECT_EQ(ReadBytes(out), bytes);
+    EXPECT_EQ(win::Text(form->Text1), shown) << "typing reached the text while Save As worked";
+    EXPECT_FALSE(meanwhileLate) << "the window thread did not run the typing while the work waited";
+    DeleteFileW(out.c_str());
+  }
 }
 
 // While Save works, typing into Text1 is refused, and F4 and the close box are kept: the save
