@@ -2,7 +2,9 @@
 // dialog comes only for work that outlasts the delay, and what the work throws reaches the
 // caller.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
@@ -190,6 +192,60 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
   // And afterwards it takes them again.
   QTest::keyClicks(edit, "!");
   EXPECT_EQ(win::Text(box), u"!kept");
+}
+
+// Edits that come past keys and clicks (an input method's commit, an assistive program's edit)
+// are refused as typing is, with the same sign: the text the work's result replaces stays as it
+// is, and the same edit goes through once the work is over.
+TEST_F(LongWork, EditsFromAnInputMethodOrAnAssistiveProgramAreRefusedWhileTheWorkRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget* edit)> change;
+  };
+  const Case cases[] = {
+      {"input method's commit",
+       [](QWidget* edit) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("x"));
+         QApplication::sendEvent(edit->focusProxy() ? edit->focusProxy() : edit, &commit);
+       }},
+      {"assistive program's insert",
+       [](QWidget* edit) {
+         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+         ASSERT_NE(accessible, nullptr);
+         ASSERT_NE(accessible->editableTextInterface(), nullptr);
+         accessible->editableTextInterface()->insertText(0, QStringLiteral("x"));
+       }},
+  };
+  // The program's own text view, as the editor's document box is (with a horizontal bar).
+  win::TextBoxOptions options;
+  options.rect = {120, 2200, 4000, 2000};
+  options.multiLine = true;
+  options.scrollBars = win::ScrollBars::Both;
+  box = win::AddTextBox(window, options);
+  QWidget* edit = win::test::WidgetOf(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::SetText(box, u"kept");
+    std::atomic<bool> tried{false};
+    bool refusalShown = false;
+    int ticks = 0;
+    Ticker ticker([&] {
+      if (++ticks != 3) return;
+      c.change(edit);
+      refusalShown = RefusalShown(top);
+      tried = true;
+    });
+    win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
+      const Clock::time_point deadline = Clock::now() + 10s;
+      while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    });
+    ASSERT_TRUE(tried);
+    EXPECT_EQ(win::Text(box), u"kept");
+    EXPECT_TRUE(refusalShown) << "the refused edit left no sign, at once";
+    c.change(edit);
+    EXPECT_EQ(win::Text(box), u"xkept") << "the edit is taken once the work is over";
+  }
 }
 
 // A window that asks before it closes is asked while the work runs too: the program decides.
