@@ -162,19 +162,15 @@ bool RefusalShown(QWidget* window) {
   return note && note->isVisible() && note->text().toStdU16String() == win::kRefusedWhileWorking;
 }
 
-TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
-  win::SetText(box, u"kept");
-  QWidget* edit = win::test::WidgetOf(box);
+// Runs attempt on the window thread while work runs that waits for it, and tells whether the
+// refusal's sign showed at once.
+bool RefusedWhileWorking(win::Window* window, QWidget* top, const std::function<void()>& attempt) {
   std::atomic<bool> tried{false};
   bool refusalShown = false;
   int ticks = 0;
   Ticker ticker([&] {
     if (++ticks != 3) return;
-    // Typing, a click into the text, Ctrl+A and the close box.
-    QTest::keyClicks(edit, "typed");
-    QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    top->close();
+    attempt();
     refusalShown = RefusalShown(top);
     tried = true;
   });
@@ -182,7 +178,20 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
     const Clock::time_point deadline = Clock::now() + 10s;
     while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   });
-  ASSERT_TRUE(tried);
+  EXPECT_TRUE(tried) << "the attempt never ran";
+  return refusalShown;
+}
+
+TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
+  win::SetText(box, u"kept");
+  QWidget* edit = win::test::WidgetOf(box);
+  const bool refusalShown = RefusedWhileWorking(window, top, [&] {
+    // Typing, a click into the text, Ctrl+A and the close box.
+    QTest::keyClicks(edit, "typed");
+    QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    top->close();
+  });
   EXPECT_EQ(win::Text(box), u"kept");
   EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
   EXPECT_FALSE(closed) << "the close box was taken while the work ran";
@@ -227,22 +236,9 @@ TEST_F(LongWork, EditsFromAnInputMethodOrAnAssistiveProgramAreRefusedWhileTheWor
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     win::SetText(box, u"kept");
-    std::atomic<bool> tried{false};
-    bool refusalShown = false;
-    int ticks = 0;
-    Ticker ticker([&] {
-      if (++ticks != 3) return;
-      c.change(edit);
-      refusalShown = RefusalShown(top);
-      tried = true;
-    });
-    win::RunLongWork(window, u"Busy", [&](const win::ProgressReport&) {
-      const Clock::time_point deadline = Clock::now() + 10s;
-      while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
-    });
-    ASSERT_TRUE(tried);
+    EXPECT_TRUE(RefusedWhileWorking(window, top, [&] { c.change(edit); }))
+        << "the refused edit left no sign, at once";
     EXPECT_EQ(win::Text(box), u"kept");
-    EXPECT_TRUE(refusalShown) << "the refused edit left no sign, at once";
     c.change(edit);
     EXPECT_EQ(win::Text(box), u"xkept") << "the edit is taken once the work is over";
   }
