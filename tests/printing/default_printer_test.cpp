@@ -518,6 +518,21 @@ TEST(DefaultPrinter, CancelStopsAJobThatWaitsForTheServer) {
   EXPECT_NO_THROW(printer.endDoc()) << "the cancel carried over to the next document";
 }
 
+// A cancel that comes after its job was handed over (Cancel pressed as the work ends) belongs to
+// no job: the next document prints.
+TEST(DefaultPrinter, ACancelAfterTheJobEndedDoesNotStopTheNextOne) {
+  PrivateCupsServer server(QueueSetup::DefaultQueue);
+  win::Printer printer = win::DefaultPrinter(TestApp(), u"Ostiv printing test");
+  printer.print(u"first");
+  printer.endDoc();
+  printer.cancel();
+  printer.print(u"next");
+  EXPECT_NO_THROW(printer.endDoc()) << "the late cancel stopped the next document";
+  ASSERT_THAT(server.WaitForJobs(), ElementsAre(IPP_JSTATE_COMPLETED, IPP_JSTATE_COMPLETED))
+      << server.ErrorLog();
+  EXPECT_THAT(ReadPrintedDocument(server.printedFile()).lines, ElementsAre("next"));
+}
+
 struct NoDefaultCase {
   const char* name;
   ServerState state;

@@ -2,7 +2,9 @@
 // dialog comes only for work that outlasts the delay, and what the work throws reaches the
 // caller.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
@@ -160,19 +162,15 @@ bool RefusalShown(QWidget* window) {
   return note && note->isVisible() && note->text().toStdU16String() == win::kRefusedWhileWorking;
 }
 
-TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
-  win::SetText(box, u"kept");
-  QWidget* edit = win::test::WidgetOf(box);
+// Runs attempt on the window thread while work runs that waits for it, and tells whether the
+// refusal's sign showed at once.
+bool RefusedWhileWorking(win::Window* window, QWidget* top, const std::function<void()>& attempt) {
   std::atomic<bool> tried{false};
   bool refusalShown = false;
   int ticks = 0;
   Ticker ticker([&] {
     if (++ticks != 3) return;
-    // Typing, a click into the text, Ctrl+A and the close box.
-    QTest::keyClicks(edit, "typed");
-    QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    top->close();
+    attempt();
     refusalShown = RefusalShown(top);
     tried = true;
   });
@@ -180,7 +178,20 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
     const Clock::time_point deadline = Clock::now() + 10s;
     while (!tried && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
   });
-  ASSERT_TRUE(tried);
+  EXPECT_TRUE(tried) << "the attempt never ran";
+  return refusalShown;
+}
+
+TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
+  win::SetText(box, u"kept");
+  QWidget* edit = win::test::WidgetOf(box);
+  const bool refusalShown = RefusedWhileWorking(window, top, [&] {
+    // Typing, a click into the text, Ctrl+A and the close box.
+    QTest::keyClicks(edit, "typed");
+    QTest::mouseClick(edit->focusProxy() ? edit->focusProxy() : edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    top->close();
+  });
   EXPECT_EQ(win::Text(box), u"kept");
   EXPECT_EQ(win::Selection(box), (win::TextRange{0, 0}));
   EXPECT_FALSE(closed) << "the close box was taken while the work ran";
@@ -190,6 +201,47 @@ TEST_F(LongWork, TheWindowTakesNoInputWhileTheWorkRunsAndSaysSo) {
   // And afterwards it takes them again.
   QTest::keyClicks(edit, "!");
   EXPECT_EQ(win::Text(box), u"!kept");
+}
+
+// Edits that come past keys and clicks (an input method's commit, an assistive program's edit)
+// are refused as typing is, with the same sign: the text the work's result replaces stays as it
+// is, and the same edit goes through once the work is over.
+TEST_F(LongWork, EditsFromAnInputMethodOrAnAssistiveProgramAreRefusedWhileTheWorkRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget* edit)> change;
+  };
+  const Case cases[] = {
+      {"input method's commit",
+       [](QWidget* edit) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QStringLiteral("x"));
+         QApplication::sendEvent(edit->focusProxy() ? edit->focusProxy() : edit, &commit);
+       }},
+      {"assistive program's insert",
+       [](QWidget* edit) {
+         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+         ASSERT_NE(accessible, nullptr);
+         ASSERT_NE(accessible->editableTextInterface(), nullptr);
+         accessible->editableTextInterface()->insertText(0, QStringLiteral("x"));
+       }},
+  };
+  // The program's own text view, as the editor's document box is (with a horizontal bar).
+  win::TextBoxOptions options;
+  options.rect = {120, 2200, 4000, 2000};
+  options.multiLine = true;
+  options.scrollBars = win::ScrollBars::Both;
+  box = win::AddTextBox(window, options);
+  QWidget* edit = win::test::WidgetOf(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::SetText(box, u"kept");
+    EXPECT_TRUE(RefusedWhileWorking(window, top, [&] { c.change(edit); }))
+        << "the refused edit left no sign, at once";
+    EXPECT_EQ(win::Text(box), u"kept");
+    c.change(edit);
+    EXPECT_EQ(win::Text(box), u"xkept") << "the edit is taken once the work is over";
+  }
 }
 
 // A window that asks before it closes is asked while the work runs too: the program decides.

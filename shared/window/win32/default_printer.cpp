@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "../document_cancel.h"
 #include "print_device.h"
 
 namespace win {
@@ -18,7 +19,7 @@ struct PendingDocument {
   std::vector<printing::PrintItem> items;
   double points = 0;  // 0: the printer's default font size
   // Set by cancel from the window thread while endDoc runs on the work's.
-  std::atomic<bool> cancelled{false};
+  DocumentCancel cancel;
 };
 
 PlatformError PrinterError(const std::u16string& printer, std::u16string_view what) {
@@ -62,6 +63,7 @@ Printer PrinterOn(std::u16string jobName, PrintDeviceOpener open) {
   return Printer{
       .print =
           [document](std::u16string_view text) {
+            document->cancel.Open();
             document->items.push_back({std::u16string(text), document->points});
           },
       // The items are kept as UTF-16 until the job is laid out, so stretches would be joined
@@ -73,15 +75,15 @@ Printer PrinterOn(std::u16string jobName, PrintDeviceOpener open) {
             // Whatever happens to this job, the next one starts empty and in the default font.
             const std::vector<printing::PrintItem> items = std::exchange(document->items, {});
             document->points = 0;
-            struct ClearCancel {
-              std::atomic<bool>& cancelled;
-              ~ClearCancel() { cancelled = false; }
-            } clearCancel{document->cancelled};
-            if (document->cancelled) throw PrintCancelled{};
+            struct CloseCancel {
+              DocumentCancel& cancel;
+              ~CloseCancel() { cancel.Close(); }
+            } closeCancel{document->cancel};
+            if (document->cancel.cancelled()) throw PrintCancelled{};
             if (items.empty()) return;
-            SendJob(document->jobName, items, open, document->cancelled);
+            SendJob(document->jobName, items, open, document->cancel.cancelled());
           },
-      .cancel = [document] { document->cancelled = true; },
+      .cancel = [document] { document->cancel.Cancel(); },
   };
 }
 

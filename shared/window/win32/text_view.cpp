@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "app_state.h"
 #include "text_view_accessibility.h"
 #include "text_view_units.h"
 #include "window/clipboard.h"
@@ -312,6 +313,12 @@ void TextView::Erase(text_view::Erase erase) {
 void TextView::Type(std::u16string_view text) {
   if (!core_.UserMayEdit()) return;
   ReplaceSelection(text, text::EditKind::Typing);
+}
+
+bool TextView::RefusesEditWhileWorking() {
+  if (!app_.refuseWhileWorking) return false;
+  app_.refuseWhileWorking();
+  return true;
 }
 
 bool TextView::Undo() {

@@ -68,6 +68,9 @@ class TextView {
 
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return core_.ReadOnly(); }
+  // Whether long work runs, whose sign this shows: an edit that reaches the view past its input
+  // filter (an input method's result, an assistive program's value) is refused then.
+  bool RefusesEditWhileWorking();
   // The owner's Cut, Copy and Paste, run in place of the built-in ones where given.
   void SetClipboardCommands(ClipboardCommands commands) { commands_ = std::move(commands); }
 

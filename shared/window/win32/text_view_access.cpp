@@ -21,8 +21,10 @@ TextViewAccess AccessTo(TextView& view, std::function<std::u16string()> name) {
   access.scrollToLine = [v](std::size_t line) { v->ScrollToLine(line); };
   access.select = [v](std::size_t anchor, std::size_t caret) { v->Select(anchor, caret); };
   access.replaceAll = [v](std::u16string_view text) {
+    if (v->RefusesEditWhileWorking()) return false;
     v->Select(0, v->Buffer().Length(), TextView::Scroll::Stay);
     v->ReplaceSelection(text, text::EditKind::Command);
+    return true;
   };
   access.name = std::move(name);
   return access;

@@ -29,8 +29,9 @@ struct TextViewAccess {
   std::function<std::size_t()> firstVisibleLine;
   std::function<void(std::size_t line)> scrollToLine;
   std::function<void(std::size_t anchor, std::size_t caret)> select;
-  // Replaces the whole text as one step the user can undo.
-  std::function<void(std::u16string_view)> replaceAll;
+  // Replaces the whole text as one step the user can undo; false, with nothing changed, while
+  // long work runs.
+  std::function<bool(std::u16string_view)> replaceAll;
   std::function<std::u16string()> name;
 };
 

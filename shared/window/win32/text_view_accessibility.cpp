@@ -29,8 +29,7 @@ TextViewAccessibility::TextViewAccessibility(TextViewAccess access, UiaFunctions
   };
   msaa.setValue = [subject](std::u16string_view value) -> HRESULT {
     if (subject->access.readOnly()) return E_ACCESSDENIED;
-    subject->access.replaceAll(value);
-    return S_OK;
+    return subject->access.replaceAll(value) ? S_OK : E_ACCESSDENIED;
   };
   toldSelection_ = subject_->access.selection();
   toldCaret_ = subject_->access.caret();

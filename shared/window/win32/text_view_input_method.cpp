@@ -55,7 +55,7 @@ class InputContext {
 bool TextView::OnComposition(LPARAM changed) {
   InputContext context(hwnd_);
   if (!context.Get()) return false;
-  if (!core_.UserMayEdit()) {
+  if (!core_.UserMayEdit() || RefusesEditWhileWorking()) {
     ::ImmNotifyIME(context.Get(), NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     return true;
   }

@@ -192,8 +192,9 @@ class TextViewProvider final
     if (subject_->access.readOnly()) return uia::kElementNotEnabled;
     const auto* units = reinterpret_cast<const char16_t*>(value);
     return AnswerWithoutThrowing([&] {
-      subject_->access.replaceAll(units ? std::u16string_view(units) : std::u16string_view());
-      return S_OK;
+      return subject_->access.replaceAll(units ? std::u16string_view(units) : std::u16string_view())
+                 ? S_OK
+                 : uia::kElementNotEnabled;
     });
   }
   HRESULT STDMETHODCALLTYPE get_Value(BSTR* result) override {

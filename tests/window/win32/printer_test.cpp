@@ -141,8 +141,11 @@ TEST(PrinterJob, CancelStopsTheJobBeforeItsNextPage) {
                                                      "textOut 20 0 two", "textOut 40 0 three",
                                                      "endPage", "abortDoc"}));
   spooler.calls.clear();
+  // Pressed again as the work ends: that job is over, and the cancel belongs to none.
+  printer.cancel();
   printer.print(u"next");
   EXPECT_NO_THROW(printer.endDoc());
+  ASSERT_FALSE(spooler.calls.empty());
   EXPECT_EQ(spooler.calls.back(), "endDoc");
 }
 

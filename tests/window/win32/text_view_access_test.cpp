@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "com_values.h"
+#include "during_long_work.h"
 #include "keys.h"
 #include "test_app.h"
 #include "win32/test_access.h"
@@ -672,6 +673,25 @@ TEST_F(TextViewAccessTest, TheSystemsClientReadsTheElement) {
   EXPECT_EQ(answers->type, S_OK);
   EXPECT_EQ(answers->typeKind, VT_I4);
   EXPECT_EQ(answers->typeValue, uia::kDocumentControlType);
+}
+
+// While Open, Save or Print works, an assistive program's new value is refused, with the sign of
+// a typed key, through either interface: the text the work's result replaces stays as it is.
+TEST_F(MsaaTest, WhileLongWorkRunsSettingTheValueIsRefusedWithTheSign) {
+  Make(kText);
+  Ref<IAccessible> object = Object();
+  ASSERT_NE(object.p, nullptr);
+  ostiv::test::DuringLongWork(window, [&] {
+    EXPECT_EQ(Value()->SetValue(L"by UI Automation"), uia::kElementNotEnabled);
+    EXPECT_TRUE(ostiv::test::RefusalShown());
+    BSTR value = ::SysAllocString(L"by MSAA");
+    EXPECT_EQ(object->put_accValue(Self(), value), E_ACCESSDENIED);
+    ::SysFreeString(value);
+    EXPECT_EQ(win::Text(box), kText);
+  });
+  EXPECT_EQ(win::Text(box), kText);
+  ASSERT_EQ(Value()->SetValue(L"afterwards"), S_OK);
+  EXPECT_EQ(win::Text(box), u"afterwards");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "during_long_work.h"
 #include "keys.h"
 #include "test_app.h"
 #include "text/text_buffer.h"
@@ -567,6 +568,23 @@ TEST_F(ImeFixture, AClickCommitsTheCompositionWhereItStoodThenMovesTheCaret) {
   EXPECT_FALSE(core->Composition().Active());
   EXPECT_EQ(win::Text(box), u"a\u304Bbc");
   EXPECT_EQ(Sel(), (win::TextRange{4, 0})) << "the click lands at the end, past the committed text";
+}
+
+// While Open, Save or Print works, what the input method commits is refused with the sign of a
+// typed key: the text the work's result replaces is not changed without a word.
+TEST_F(ImeFixture, WhileLongWorkRunsACommitIsRefusedWithTheSign) {
+  Start(u"ab", 1);
+  ostiv::test::DuringLongWork(window, [&] {
+    Compose(L"\u304B");
+    Complete();
+    EXPECT_EQ(win::Text(box), u"ab");
+    EXPECT_TRUE(ostiv::test::RefusalShown());
+  });
+  EXPECT_FALSE(core->Composition().Active());
+  EXPECT_EQ(win::Text(box), u"ab");
+  Compose(L"\u304B");
+  Complete();
+  EXPECT_EQ(win::Text(box), u"a\u304Bb") << "the input method types again afterwards";
 }
 
 TEST_F(ImeFixture, AReadOnlyViewTakesNoComposition) {

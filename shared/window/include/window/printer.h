@@ -45,8 +45,9 @@ struct Printer {
   std::function<void()> endDoc;
   // Asks an endDoc that runs on another thread to stop as soon as it can; that endDoc then
   // throws PrintCancelled, and what it had sent may be withdrawn or still print. Every wait for
-  // the print server gives up within seconds of it. A cancel that comes while no endDoc runs
-  // applies to the next one. Empty where the printer cannot be stopped.
+  // the print server gives up within seconds of it. A cancel belongs to one document, from its
+  // first item until its endDoc ends; one made at any other time (after its job ended) is
+  // dropped. Empty where the printer cannot be stopped.
   std::function<void()> cancel;
 };
 

@@ -16,6 +16,7 @@
 #include <QLatin1Char>
 #include <QString>
 
+#include "../../document_cancel.h"
 #include "app_state.h"
 #include "print_item_pages.h"
 #include "print_job.h"
@@ -29,7 +30,7 @@ struct PendingDocument {
   std::vector<PrintItem> items;
   double points = 0;  // 0: the printer's default font size
   // Set by cancel from the window thread while endDoc runs on the work's.
-  std::atomic<bool> cancelled{false};
+  DocumentCancel cancel;
 };
 
 QString ToQString(std::u16string_view text) {
@@ -99,17 +100,17 @@ void EndDocument(const App& app, PendingDocument& document) {
   // Whatever happens to this job, the next one starts empty and in the default font.
   const std::vector<PrintItem> items = std::exchange(document.items, {});
   document.points = 0;
-  struct ClearCancel {
-    std::atomic<bool>& cancelled;
-    ~ClearCancel() { cancelled = false; }
-  } clearCancel{document.cancelled};
-  if (document.cancelled) throw PrintCancelled{};
+  struct CloseCancel {
+    DocumentCancel& cancel;
+    ~CloseCancel() { cancel.Close(); }
+  } closeCancel{document.cancel};
+  if (document.cancel.cancelled()) throw PrintCancelled{};
   if (items.empty()) return;
   if (!app.application) {
     throw PrinterError(
         QStringLiteral("Printer error: the window system that draws the pages is not running."));
   }
-  LoadPrintSupport()(document.jobName, items, document.cancelled);
+  LoadPrintSupport()(document.jobName, items, document.cancel.cancelled());
 }
 
 }  // namespace
@@ -120,16 +121,18 @@ Printer DefaultPrinter(App& app, std::u16string jobName) {
   return Printer{
       .print =
           [document](std::u16string_view text) {
+            document->cancel.Open();
             document->items.push_back({StoredReader(text), document->points});
           },
       // Only the reader waits for endDoc: the text is read out as the pages are drawn.
       .printInStretches =
           [document](const TextReader& read) {
+            document->cancel.Open();
             document->items.push_back({read, document->points});
           },
       .setFontSize = [document](double points) { document->points = points; },
       .endDoc = [&app, document] { EndDocument(app, *document); },
-      .cancel = [document] { document->cancelled = true; },
+      .cancel = [document] { document->cancel.Cancel(); },
   };
 }
 

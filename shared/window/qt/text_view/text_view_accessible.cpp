@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <new>
 
+#include "../app_state.h"
 #include "../text_segments.h"
+#include "../window_state.h"
 #include "text_view.h"
 
 namespace win::qt::text_view {
@@ -46,6 +48,16 @@ std::size_t Shifted(std::size_t offset, std::size_t start, std::size_t end, std:
   if (offset < start || (offset == start && end > start)) return offset;
   if (offset >= end) return offset - (end - start) + inserted;
   return start;
+}
+
+// While long work runs nothing may change the text under it: an edit from an assistive program,
+// which no input filter sees, is refused with the sign typing gets.
+bool RefusedWhileWorking(const QWidget* view) {
+  const auto* top = dynamic_cast<const WindowWidget*>(view->window());
+  const App* app = top ? top->record()->app : nullptr;
+  if (!app || !app->refuseWhileWorking) return false;
+  app->refuseWhileWorking();
+  return true;
 }
 
 class TextViewAccessible final : public QAccessibleWidget,
@@ -149,7 +161,7 @@ class TextViewAccessible final : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int start, int end, const QString& text) override {
     TextView* view = View();
-    if (view->IsReadOnly() || end < start) return;
+    if (view->IsReadOnly() || end < start || RefusedWhileWorking(view)) return;
     const std::size_t from = Offset(start);
     const std::size_t to = Offset(end);
     const std::size_t anchor = view->Anchor();
