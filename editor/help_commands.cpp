@@ -14,8 +14,8 @@ void ShowVersionText(Form1& form) { win::SetCaption(form.Label3, u"Version 2004"
 void ShowBalloonTip(Form1& form) {
   // The texts are literals, so they outlive the call as the message requires.
   win::EDITBALLOONTIP tip{win::EDITBALLOONTIP_SIZE32, u"Enter text",
-                          u"Enter any text you want into the textbox", TTI_INFO};
-  win::SendMessageA(win::WindowHandle(form.Text1), EM_SHOWBALLOONTIP, 0,
+                          u"Enter any text you want into the textbox", win::kBalloonIconInfo};
+  win::SendMessageA(win::WindowHandle(form.Text1), win::kShowBalloonTip, 0,
                     reinterpret_cast<win::LPARAM>(&tip));
 }
 

@@ -93,7 +93,7 @@ TEST_F(WindowCommands, BalloonHelpPointsAtTheTextBox) {
   ASSERT_TRUE(balloon);
   EXPECT_EQ(balloon->title, QString("Enter text"));
   EXPECT_EQ(balloon->text, QString("Enter any text you want into the textbox"));
-  EXPECT_EQ(balloon->icon, TTI_INFO);
+  EXPECT_EQ(balloon->icon, win::kBalloonIconInfo);
   EXPECT_EQ(balloon->widget->parentWidget(), win::test::WidgetOf(form->Text1));
   EXPECT_EQ(Text(), u"") << "the balloon only invites; it types nothing";
   balloon->widget->close();

@@ -67,8 +67,8 @@ win::TextBox* AddEditorBox(win::Window* window) {
 win::LRESULT ShowBalloon(win::HWND handle, std::uint32_t size) {
   const std::u16string title = u"Enter text";
   const std::u16string text = u"Enter any text you want into the textbox";
-  const win::EDITBALLOONTIP tip{size, title.c_str(), text.c_str(), TTI_INFO};
-  return win::SendMessageA(handle, EM_SHOWBALLOONTIP, 0, reinterpret_cast<win::LPARAM>(&tip));
+  const win::EDITBALLOONTIP tip{size, title.c_str(), text.c_str(), win::kBalloonIconInfo};
+  return win::SendMessageA(handle, win::kShowBalloonTip, 0, reinterpret_cast<win::LPARAM>(&tip));
 }
 
 TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
@@ -81,7 +81,7 @@ TEST_F(WindowTest, BalloonTipShowsOverTheTextBoxUntilTheNextKey) {
   ASSERT_TRUE(balloon);
   EXPECT_EQ(balloon->title, "Enter text");
   EXPECT_EQ(balloon->text, "Enter any text you want into the textbox");
-  EXPECT_EQ(balloon->icon, TTI_INFO);
+  EXPECT_EQ(balloon->icon, win::kBalloonIconInfo);
   EXPECT_NE(balloon->widget->findChild<QLabel*>("balloonIcon"), nullptr);
   EXPECT_TRUE(balloon->widget->findChild<QLabel*>("balloonTitle")->font().bold());
   // Its tail points into the box.

@@ -88,11 +88,11 @@ class BalloonTip final : public QWidget {
 
   static QString IconName(std::int32_t icon) {
     switch (icon) {
-      case TTI_INFO:
+      case win::kBalloonIconInfo:
         return QStringLiteral("Information");
-      case TTI_WARNING:
+      case win::kBalloonIconWarning:
         return QStringLiteral("Warning");
-      case TTI_ERROR:
+      case win::kBalloonIconError:
         return QStringLiteral("Error");
       default:
         return {};
@@ -102,11 +102,11 @@ class BalloonTip final : public QWidget {
   static QIcon IconFor(std::int32_t icon) {
     QStyle* style = QApplication::style();
     switch (icon) {
-      case TTI_INFO:
+      case win::kBalloonIconInfo:
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
-      case TTI_WARNING:
+      case win::kBalloonIconWarning:
         return style->standardIcon(QStyle::SP_MessageBoxWarning);
-      case TTI_ERROR:
+      case win::kBalloonIconError:
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
       default:
         return {};
@@ -234,7 +234,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   QWidget* widget = qt::LiveWidget(window);
   if (!widget) return 0;
   switch (message) {
-    case EM_SHOWBALLOONTIP:
+    case win::kShowBalloonTip:
       return qt::ShowBalloonTip(widget, lParam);
     default:
       return 0;

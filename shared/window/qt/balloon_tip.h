@@ -1,5 +1,5 @@
 #pragma once
-// The balloon tip that EM_SHOWBALLOONTIP shows over a text box. Internal.
+// The balloon tip that win::kShowBalloonTip shows over a text box. Internal.
 
 #include <QAccessibleInterface>
 #include <QString>

@@ -28,15 +28,15 @@ namespace {
 // Read from what the user sees: the picture, matched against the style's standard icons.
 int BalloonIconKind(const QWidget* balloon) {
   const auto* picture = balloon->findChild<QLabel*>("balloonIcon");
-  if (!picture) return TTI_NONE;
+  if (!picture) return win::kBalloonIconNone;
   const QImage shown = picture->pixmap().toImage();
   const struct {
     std::int32_t kind;
     QStyle::StandardPixmap pixmap;
   } standard[] = {
-      {TTI_INFO, QStyle::SP_MessageBoxInformation},
-      {TTI_WARNING, QStyle::SP_MessageBoxWarning},
-      {TTI_ERROR, QStyle::SP_MessageBoxCritical},
+      {win::kBalloonIconInfo, QStyle::SP_MessageBoxInformation},
+      {win::kBalloonIconWarning, QStyle::SP_MessageBoxWarning},
+      {win::kBalloonIconError, QStyle::SP_MessageBoxCritical},
   };
   int found = -1;
   for (const auto& icon : standard) {

@@ -26,7 +26,7 @@ QAction* ActionOf(const MenuItem* item);
 struct BalloonView {
   QString title;
   QString text;
-  // The TTI_ value whose standard icon it shows (TTI_NONE: no icon); -1 for any other picture.
+  // The balloon icon whose standard icon it shows (win::kBalloonIconNone: none); -1 for any other.
   int icon = 0;
   QWidget* widget = nullptr;
 };

@@ -15,6 +15,10 @@ namespace win {
 // The record the callers fill is the platform's in a 32-bit program, field for field.
 static_assert(sizeof(void*) != 4 || sizeof(::EDITBALLOONTIP) == EDITBALLOONTIP_SIZE32);
 static_assert(sizeof(void*) != 4 || sizeof(EDITBALLOONTIP) == EDITBALLOONTIP_SIZE32);
+// Callers name the message and icons by our constants; the platform knows them by its own.
+static_assert(kShowBalloonTip == EM_SHOWBALLOONTIP);
+static_assert(kBalloonIconNone == TTI_NONE && kBalloonIconInfo == TTI_INFO &&
+              kBalloonIconWarning == TTI_WARNING && kBalloonIconError == TTI_ERROR);
 
 namespace {
 

@@ -5,20 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The platform's message and icon numbers, at the global scope where its headers put them, so
-// that callers name them alike on every system. Where the platform's headers came first they
-// are its macros, with these values, and the constants are not declared; where they come after,
-// their macros take over the names from there on.
-#ifndef EM_SHOWBALLOONTIP
-inline constexpr std::uint32_t EM_SHOWBALLOONTIP = 0x1503;
-#endif
-#ifndef TTI_NONE
-inline constexpr std::int32_t TTI_NONE = 0;
-inline constexpr std::int32_t TTI_INFO = 1;
-inline constexpr std::int32_t TTI_WARNING = 2;
-inline constexpr std::int32_t TTI_ERROR = 3;
-#endif
-
 namespace win {
 
 struct Control;
@@ -29,6 +15,14 @@ using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+
+// The edit control's balloon-tip message and its record's icons, by their values. The platform's
+// headers define the names they go by there as macros, so a header both layers include must not.
+inline constexpr UINT kShowBalloonTip = 0x1503;
+inline constexpr std::int32_t kBalloonIconNone = 0;
+inline constexpr std::int32_t kBalloonIconInfo = 1;
+inline constexpr std::int32_t kBalloonIconWarning = 2;
+inline constexpr std::int32_t kBalloonIconError = 3;
 
 // Texts are UTF-16 and must stay valid until SendMessageA returns.
 struct EDITBALLOONTIP {
@@ -44,7 +38,7 @@ inline constexpr std::uint32_t EDITBALLOONTIP_SIZE32 = 16;
 // The handle of a control; null for null.
 HWND WindowHandle(Control* control);
 
-// EM_SHOWBALLOONTIP to a text box (lParam: const EDITBALLOONTIP*, cbStruct 16 or the native
+// kShowBalloonTip to a text box (lParam: const EDITBALLOONTIP*, cbStruct 16 or the native
 // size) shows the balloon pointing at the box; it goes on the next key press or mouse click in
 // the program, or after about ten seconds. Anything else sends nothing and returns 0. What a sent
 // message returns is the platform's answer: 1 for a shown balloon on Linux, while a system
